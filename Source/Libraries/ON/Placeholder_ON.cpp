@@ -1,2 +1,3 @@
 // Placeholder so the library builds while it is empty; remove once real sources exist.
-namespace { [[maybe_unused]] int placeholder_ON = 0; }
+#include "opennurbs.h"
+namespace { [[maybe_unused]] int placeholder_on = 0; }
