@@ -1,0 +1,72 @@
+// A 3D document from a triangle model: the default view that frames it, a shaded
+// poster picture of it from that view, and a one-page PDF holding the model's
+// PRC stream in a 3D annotation with the poster as its appearance.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace doc3d {
+
+using Vec3 = std::array<double, 3>;
+
+// Points and triangles as three point indices each.
+struct TriangleSet {
+  std::vector<Vec3> points;
+  std::vector<std::array<uint32_t, 3>> triangles;
+
+  bool Empty() const { return triangles.empty(); }
+};
+
+struct Bounds {
+  Vec3 min{0, 0, 0};
+  Vec3 max{0, 0, 0};
+  bool valid = false;
+};
+
+// Bounds of the points that triangles use; invalid for an empty set.
+Bounds BoundsOf(const TriangleSet& set);
+
+// A perspective camera as a 3D view describes it.
+struct View {
+  Vec3 eye{0, 0, 0};
+  Vec3 target{0, 0, 0};
+  Vec3 up{0, 0, 1};           // orthogonal to the viewing direction
+  double fov_degrees = 30.0;  // along the picture's smaller side
+  // Camera-to-world matrix as a PDF 3D view stores it: X, Y, Z axes, then the eye;
+  // Z runs from the eye to the target, Y is up, X = Y x Z.
+  std::array<double, 12> CameraToWorld() const;
+  double Distance() const;
+};
+
+// Looks at the centre of the bounds from the front, right and above, far enough
+// for the whole bounding sphere to fit the field of view with a margin.
+View DefaultView(const Bounds& bounds);
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
+};
+
+// Shaded rendering (head-lamp light, both faces lit) on a white background.
+Image RenderPoster(const TriangleSet& set, const View& view, int width, int height);
+
+// Writes an 8-bit RGB PNG; false with a reason when the file cannot be written.
+bool WritePng(const Image& image, const std::string& path, std::string* error);
+
+struct DocumentParts {
+  std::string pdf;  // the document's bytes
+  Image poster;
+  View view;
+};
+
+// Builds the PDF: one page the size of the poster (1 pixel = 1 point) whose 3D
+// annotation holds `prc` as a /PRC stream, activates when the page opens and shows
+// the poster to viewers without 3D support. `set` is the model the PRC holds.
+DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, const std::string& title,
+                            int poster_width = 800, int poster_height = 600);
+
+}  // namespace doc3d

@@ -1,0 +1,153 @@
+// A small z-buffer renderer for the document's poster picture.
+#include "Document3D.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace doc3d {
+namespace {
+
+Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec3 Unit(const Vec3& a) {
+  double len = std::sqrt(Dot(a, a));
+  return len > 0 ? Vec3{a[0] / len, a[1] / len, a[2] / len} : Vec3{0, 0, 0};
+}
+
+struct ScreenPoint {
+  double x, y, inv_depth;
+};
+
+// Renders at the given size into a colour buffer; the caller downsamples.
+void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vector<float>& colour) {
+  const Vec3 forward = Unit(Sub(view.target, view.eye));
+  const Vec3 up = Unit(Sub(view.up, {forward[0] * Dot(view.up, forward), forward[1] * Dot(view.up, forward),
+                                     forward[2] * Dot(view.up, forward)}));
+  const Vec3 right = Cross(forward, up);
+  const double focal = 0.5 * std::min(w, h) / std::tan(0.5 * view.fov_degrees * M_PI / 180.0);
+  const double near_depth = 1e-6 * std::max(1.0, view.Distance());
+
+  std::vector<double> inv_depth_buffer(static_cast<size_t>(w) * h, 0.0);
+  const float base[3] = {0.62f, 0.70f, 0.84f};
+
+  for (const auto& tri : set.triangles) {
+    if (tri[0] >= set.points.size() || tri[1] >= set.points.size() || tri[2] >= set.points.size()) continue;
+    const Vec3& a = set.points[tri[0]];
+    const Vec3& b = set.points[tri[1]];
+    const Vec3& c = set.points[tri[2]];
+    Vec3 normal = Unit(Cross(Sub(b, a), Sub(c, a)));
+    if (Dot(normal, normal) == 0) continue;  // degenerate or not finite
+
+    ScreenPoint s[3];
+    bool visible = true;
+    const Vec3* corners[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+      Vec3 d = Sub(*corners[k], view.eye);
+      double depth = Dot(d, forward);
+      if (!(depth > near_depth)) {
+        visible = false;
+        break;
+      }
+      s[k].x = 0.5 * w + focal * Dot(d, right) / depth;
+      s[k].y = 0.5 * h - focal * Dot(d, up) / depth;
+      s[k].inv_depth = 1.0 / depth;
+    }
+    if (!visible) continue;
+
+    // Head-lamp light along the line of sight, so flat faces shade evenly; both
+    // sides of a face are lit.
+    double lambert = std::fabs(Dot(normal, forward));
+    float shade = static_cast<float>(0.22 + 0.78 * lambert);
+
+    double area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+    if (area == 0 || !std::isfinite(area)) continue;
+    int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
+    int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+    int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
+    int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+    for (int y = y0; y <= y1; ++y) {
+      double py = y + 0.5;
+      for (int x = x0; x <= x1; ++x) {
+        double px = x + 0.5;
+        double w0 = ((s[1].x - px) * (s[2].y - py) - (s[2].x - px) * (s[1].y - py)) / area;
+        double w1 = ((s[2].x - px) * (s[0].y - py) - (s[0].x - px) * (s[2].y - py)) / area;
+        double w2 = 1.0 - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        double inv_depth = w0 * s[0].inv_depth + w1 * s[1].inv_depth + w2 * s[2].inv_depth;
+        size_t at = static_cast<size_t>(y) * w + x;
+        if (inv_depth <= inv_depth_buffer[at]) continue;
+        inv_depth_buffer[at] = inv_depth;
+        for (int k = 0; k < 3; ++k) colour[at * 3 + k] = base[k] * shade;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Image RenderPoster(const TriangleSet& set, const View& view, int width, int height) {
+  Image image;
+  if (width <= 0 || height <= 0) return image;
+  constexpr int kSamples = 2;  // 2 x 2 samples a pixel
+  const int w = width * kSamples, h = height * kSamples;
+  std::vector<float> colour(static_cast<size_t>(w) * h * 3, 1.0f);
+  Rasterise(set, view, w, h, colour);
+
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) {
+        float sum = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            sum += colour[(static_cast<size_t>(y * kSamples + sy) * w + (x * kSamples + sx)) * 3 + k];
+        float v = sum / (kSamples * kSamples);
+        image.rgb[(static_cast<size_t>(y) * width + x) * 3 + k] =
+            static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+      }
+  return image;
+}
+
+bool WritePng(const Image& image, const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return false;
+  };
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
+    return fail("no picture to write");
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return fail("cannot open for writing");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return fail("out of memory");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return fail("write failed");
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(image.rgb.data() + static_cast<size_t>(y) * image.width * 3));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) return fail("write failed");
+  return true;
+}
+
+}  // namespace doc3d
