@@ -1,0 +1,39 @@
+#pragma once
+// Writer of the PRC bit stream: bits most significant first, the format's variable-length
+// integers, compressed doubles and strings.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace prc {
+
+class BitWriter {
+public:
+    void WriteBit(bool bit) { WriteBits(bit ? 1u : 0u, 1); }
+    void WriteBoolean(bool value) { WriteBit(value); }
+    // The low `count` bits of value (count <= 32), most significant first.
+    void WriteBits(uint32_t value, unsigned count);
+    void WriteByte(uint8_t value) { WriteBits(value, 8); }
+    void WriteUnsigned(uint32_t value);
+    void WriteInteger(int32_t value);
+    // NaN and infinities have no encoding: they mark the stream failed and write 0.0.
+    void WriteDouble(double value);
+    void WriteString(const std::string& text);  // a present string, possibly empty
+    void WriteNullString() { WriteBit(false); }
+
+    bool Ok() const { return m_ok; }
+    uint64_t BitCount() const { return m_bytes.size() * 8ull + m_pending; }
+    // Pads the last byte with zero bits and hands the bytes over; the writer is empty afterwards.
+    std::vector<uint8_t> Finish();
+
+private:
+    void Flush();
+    std::vector<uint8_t> m_bytes;
+    uint64_t m_acc = 0;      // pending bits, right-aligned
+    unsigned m_pending = 0;  // number of pending bits (< 32 between calls)
+    bool m_ok = true;
+};
+
+}  // namespace prc

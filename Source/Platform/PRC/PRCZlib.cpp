@@ -1,0 +1,67 @@
+#include "PRCZlib.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace prc {
+
+bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>& out, int level)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, level) != Z_OK)
+        return false;
+    out.resize(deflateBound(&zs, static_cast<uLong>(data.size())));
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const size_t produced = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return false;
+    out.resize(produced);
+    return true;
+}
+
+bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out,
+             std::string& error)
+{
+    out.clear();
+    if (size > std::numeric_limits<uInt>::max()) {
+        error = "compressed section too large";
+        return false;
+    }
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        error = "zlib initialisation failed";
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    uint8_t chunk[64 * 1024];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            error = (rc == Z_BUF_ERROR) ? "compressed section is truncated" : "compressed section is corrupt";
+            inflateEnd(&zs);
+            return false;
+        }
+        const size_t got = sizeof chunk - zs.avail_out;
+        if (out.size() + got > maxOut) {
+            error = "compressed section expands beyond the allowed size";
+            inflateEnd(&zs);
+            return false;
+        }
+        out.insert(out.end(), chunk, chunk + got);
+    }
+    inflateEnd(&zs);
+    return true;
+}
+
+}  // namespace prc

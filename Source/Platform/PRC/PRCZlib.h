@@ -1,0 +1,19 @@
+#pragma once
+// zlib streams as PRC sections use them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace prc {
+
+// Compresses `data` into one complete zlib stream. False only when zlib fails.
+bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>& out, int level = 6);
+
+// Inflates one zlib stream of `size` bytes. Fails with a text on corrupt data or when
+// the result would exceed `maxOut` bytes.
+bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out,
+             std::string& error);
+
+}  // namespace prc
