@@ -1,5 +1,7 @@
 // ONX_Model in memory: table entries, emptying, lookups, audit and polish.
 // Reading and writing live in ONX_ModelRead.cpp and ONX_ModelWrite.cpp.
+#include "ONX_ModelReady.h"
+#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -446,3 +448,5 @@ void ONX_Model::Dump(ON_TextLog& dump) const {
     m_object_table[i].Dump(dump);
   }
 }
+
+#endif  // ONX_MODEL_READY

@@ -7,6 +7,8 @@
 // simply met or not met. Damage to the chunk structure (a chunk that overruns
 // its parent, a truncated file, a missing end mark) fails the read; a record
 // whose contents cannot be read inside a sound chunk is left out and counted.
+#include "ONX_ModelReady.h"
+#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -545,3 +547,5 @@ bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   ON_FileClose(fp);
   return rc;
 }
+
+#endif  // ONX_MODEL_READY

@@ -1,5 +1,7 @@
 // Version 1 files (Rhino 1.x): no tables, a flat run of chunks after the start
 // section. Properties, layers and objects are collected from that run.
+#include "ONX_ModelReady.h"
+#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -13,3 +15,5 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
 }
 
 }  // namespace onx_internal
+
+#endif  // ONX_MODEL_READY
