@@ -1,0 +1,4 @@
+// Resource identifiers of Meshgate.api.
+#pragma once
+
+#define IDB_MESHGATE_TOOLBAR 102
