@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AfxColl.h"
+#include "AfxTypes.h"
 #include "CString.h"
 #include "WinTypes.h"
 

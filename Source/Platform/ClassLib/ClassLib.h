@@ -4,6 +4,7 @@
 
 #include "WinTypes.h"
 #include "CString.h"
+#include "AfxTypes.h"
 #include "AfxColl.h"
 #include "AfxWin.h"
 #include "UIDriver.h"
