@@ -6,7 +6,21 @@
 #include "../containers/ON_Containers.h"
 #include "../object/ON_ObjectModel.h"
 #include "../archive/ON_Archive.h"
-#include "../tables/ON_Tables.h"
+#include "../tables/ON_3dmObjectAttributes.h"
+#include "../tables/ON_3dmProperties.h"
+#include "../tables/ON_3dmSettings.h"
+#include "../tables/ON_Bitmap.h"
+#include "../tables/ON_DimStyle.h"
+#include "../tables/ON_Font.h"
+#include "../tables/ON_Group.h"
+#include "../tables/ON_HatchPattern.h"
+#include "../tables/ON_HistoryRecord.h"
+#include "../tables/ON_InstanceDefinition.h"
+#include "../tables/ON_Layer.h"
+#include "../tables/ON_Light.h"
+#include "../tables/ON_Linetype.h"
+#include "../tables/ON_Material.h"
+#include "../tables/ON_TextureMapping.h"
 
 #include <cstddef>
 

@@ -5,6 +5,9 @@
 
 #include <cstdarg>
 #include <functional>
+#include <memory>
+
+class ON_Mesh;
 
 namespace onx_internal {
 
@@ -52,6 +55,11 @@ class ModelReader {
 
   // Version 1 files (ONX_ModelReadV1.cpp).
   bool ReadVersion1(std::size_t body_start);
+  bool ReadV1Layer();
+  bool ReadV1Point();
+  bool ReadV1Mesh();
+  std::unique_ptr<ON_Mesh> ReadV1MeshGeometry();
+  bool ReadV1SpotLight();
 
   ONX_Model& m_model;
   ON_BinaryArchive& m_archive;

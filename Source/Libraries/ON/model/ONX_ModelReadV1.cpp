@@ -1,17 +1,344 @@
 // Version 1 files (Rhino 1.x): no tables, a flat run of chunks after the start
-// section. Properties, layers and objects are collected from that run.
+// section. Properties, layers, lights and objects are collected from that run
+// in one pass. Objects carry their attributes as chunks after their geometry,
+// up to a TCODE_ENDOFTABLE chunk.
+//
+// Legacy curve and surface records (TCODE_LEGACY_CRV, _FAC, _SHL, the RhinoIO
+// NURBS and B-rep records and the version 1 annotation records) are not
+// converted: they are recorded as skipped objects with the class id of the
+// class they would become.
 #include "ONX_ModelReady.h"
 #if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
 
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../mesh/ON_Mesh.h"
+#include "../mesh/ON_PointGeometry.h"
+
 namespace onx_internal {
 
+namespace {
+
+// Version 1 strings: a 4-byte length, then that many bytes (no terminator).
+bool ReadV1String(ON_BinaryArchive& a, std::string& s, int max_length = 1 << 20) {
+  int n = 0;
+  if (!a.ReadInt(&n)) return false;
+  if (n < 0 || n > max_length || static_cast<ON__UINT64>(n) > a.BytesLeft()) return false;
+  s.assign(static_cast<std::size_t>(n), '\0');
+  if (n > 0 && !a.ReadByte(s.size(), &s[0])) return false;
+  s = s.c_str();  // up to an embedded zero
+  return true;
+}
+
+ON_wString Wide(const std::string& s) { return ON_wString(s.c_str()); }
+
+ON_Color ColorFromRgb(ON__INT64 value) {
+  const unsigned int u = static_cast<unsigned int>(static_cast<ON__UINT64>(value));
+  return ON_Color(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
+}
+
+// What the attribute chunks of one object said besides the attributes.
+struct V1Extras {
+  bool dot = false;
+  std::string dot_text;
+};
+
+}  // namespace
+
+// Reads attribute chunks up to and including the TCODE_ENDOFTABLE chunk that
+// ends them (or the end of the enclosing chunk).
+static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, V1Extras& extras,
+                             int layer_count) {
+  for (;;) {
+    if (a.BytesLeft() == 0) return true;
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!a.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    switch (tcode) {
+      case TCODE_LAYERREF:
+        if (value >= 0 && value < layer_count) attr.m_layer_index = static_cast<int>(value);
+        break;
+      case TCODE_RGBDISPLAY:
+        attr.m_color = ColorFromRgb(value);
+        break;
+      case TCODE_NAME: {
+        std::string s;
+        if (ReadV1String(a, s) && !s.empty()) attr.m_name = Wide(s);
+        break;
+      }
+      case TCODE_OPENNURBS_OBJECT | TCODE_CRC | 0x7FFD:
+        a.ReadUuid(attr.m_uuid);
+        break;
+      case TCODE_DISP_CPLINES:
+        if (value > 0 && value <= 0x7FFFFFFF) attr.m_wire_density = static_cast<int>(value);
+        break;
+      case TCODE_XDATA: {
+        int sizeof_id = 0, sizeof_data = 0;
+        if (!a.ReadInt(&sizeof_id) || !a.ReadInt(&sizeof_data)) break;
+        if (sizeof_id < 0 || sizeof_data < 0 ||
+            static_cast<ON__UINT64>(sizeof_id) + static_cast<ON__UINT64>(sizeof_data) > a.BytesLeft())
+          break;
+        std::string id(static_cast<std::size_t>(sizeof_id), '\0');
+        if (sizeof_id > 0 && !a.ReadByte(id.size(), &id[0])) break;
+        id = id.c_str();
+        if (id == "RhAnnotateDot") {
+          std::string text(static_cast<std::size_t>(sizeof_data), '\0');
+          if (sizeof_data > 0 && !a.ReadByte(text.size(), &text[0])) break;
+          extras.dot = true;
+          extras.dot_text = text.c_str();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (!a.EndRead3dmChunk(true)) return false;
+    if (tcode == TCODE_ENDOFTABLE) return true;
+  }
+}
+
 bool ModelReader::ReadVersion1(std::size_t body_start) {
-  (void)body_start;
-  Error("version 1 files are not read yet");
-  return false;
+  if (!m_archive.SeekFromStart(body_start)) return false;
+  m_model.m_3dm_opennurbs_version = 0;
+
+  auto skip_as = [this](const ON_ClassId* cls) {
+    ++m_model.m_skipped_object_count;
+    m_model.m_skipped_object_class_ids.Append(cls ? cls->Uuid() : ON_nil_uuid);
+  };
+
+  for (;;) {
+    if (m_archive.AtEnd()) return true;  // version 1 files may lack an end mark
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) {
+      Error("damaged chunk at offset %zu", m_archive.CurrentPosition());
+      return false;
+    }
+    bool rc = true;
+    switch (tcode) {
+      case TCODE_SUMMARY: {
+        ON_3dmRevisionHistory& h = m_model.m_properties.m_RevisionHistory;
+        std::string created, edited;
+        int zero = 0;
+        rc = ReadV1String(m_archive, created) && m_archive.ReadTime(h.m_create_time) && m_archive.ReadInt(&zero) &&
+             ReadV1String(m_archive, edited) && m_archive.ReadTime(h.m_last_edit_time) &&
+             m_archive.ReadInt(&zero) && m_archive.ReadInt(&h.m_revision_count);
+        h.m_sCreatedBy = Wide(created);
+        h.m_sLastEditedBy = Wide(edited);
+        rc = true;  // a damaged summary only loses the summary
+        break;
+      }
+      case TCODE_NOTES: {
+        ON_3dmNotes& n = m_model.m_properties.m_Notes;
+        int visible = 0;
+        std::string text;
+        if (m_archive.ReadInt(&visible) && m_archive.ReadInt(&n.m_window_left) && m_archive.ReadInt(&n.m_window_top) &&
+            m_archive.ReadInt(&n.m_window_right) && m_archive.ReadInt(&n.m_window_bottom) &&
+            ReadV1String(m_archive, text)) {
+          n.m_bVisible = visible != 0;
+          n.m_notes = Wide(text);
+        }
+        break;
+      }
+      case TCODE_LAYER:
+        rc = ReadV1Layer();
+        break;
+      case TCODE_RH_POINT:
+        rc = ReadV1Point();
+        break;
+      case TCODE_MESH_OBJECT:
+        rc = ReadV1Mesh();
+        break;
+      case TCODE_RH_SPOTLIGHT:
+        rc = ReadV1SpotLight();
+        break;
+      case TCODE_LEGACY_CRV:
+      case TCODE_RHINOIO_OBJECT_NURBS_CURVE:
+        skip_as(ON_ClassId::ClassId("ON_NurbsCurve"));
+        break;
+      case TCODE_LEGACY_FAC:
+      case TCODE_LEGACY_SHL:
+      case TCODE_RHINOIO_OBJECT_NURBS_SURFACE:
+      case TCODE_RHINOIO_OBJECT_BREP:
+        skip_as(ON_ClassId::ClassId("ON_Brep"));
+        break;
+      case TCODE_TEXT_BLOCK:
+      case TCODE_ANNOTATION_LEADER:
+      case TCODE_LINEAR_DIMENSION:
+      case TCODE_ANGULAR_DIMENSION:
+      case TCODE_RADIAL_DIMENSION:
+        skip_as(nullptr);
+        break;
+      case TCODE_ENDOFFILE:
+        rc = ReadEndMark(value);
+        if (!m_archive.EndRead3dmChunk()) return false;
+        return rc;
+      default:
+        break;
+    }
+    if (!m_archive.EndRead3dmChunk(true)) rc = false;
+    if (!rc || !m_structure_ok) {
+      Error("damaged version 1 record (type code 0x%08X)", tcode);
+      return false;
+    }
+  }
+}
+
+bool ModelReader::ReadV1Layer() {
+  ON_Layer layer;
+  layer.SetLayerIndex(m_model.m_layer_table.Count());
+  for (;;) {
+    if (m_archive.BytesLeft() == 0) break;
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    switch (tcode) {
+      case TCODE_LAYERNAME: {
+        std::string name;
+        if (ReadV1String(m_archive, name, 10000)) layer.SetLayerName(Wide(name).Array());
+        break;
+      }
+      case TCODE_RGB:
+        layer.SetColor(ColorFromRgb(value));
+        break;
+      case TCODE_LAYERSTATE:
+        layer.SetVisible(value != 1);          // 1 hidden
+        layer.SetLocked(value == 2);           // 2 locked
+        break;
+      default:
+        break;
+    }
+    if (!m_archive.EndRead3dmChunk(true)) return false;
+    if (tcode == TCODE_ENDOFTABLE) break;
+  }
+  layer.m_layer_id = NewId();
+  m_model.m_layer_table.Append(layer);
+  return true;
+}
+
+bool ModelReader::ReadV1Point() {
+  ON_3dPoint point;
+  if (!m_archive.ReadPoint(point)) return true;  // damaged record: left out
+  ON_3dmObjectAttributes attr;
+  V1Extras extras;
+  if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count())) return false;
+#if ONX_HAVE_ANNOTATION_DOT
+  if (extras.dot) {
+    auto dot = std::make_unique<ON_AnnotationTextDot>();
+    dot->point = point;
+    dot->m_text = Wide(extras.dot_text.empty() ? std::string(" ") : extras.dot_text);
+    AddObject(dot.release(), attr);
+    return true;
+  }
+#endif
+  AddObject(new ON_Point(point), attr);
+  return true;
+}
+
+bool ModelReader::ReadV1Mesh() {
+  unsigned int tcode = 0;
+  ON__INT64 value = 0;
+  if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+  std::unique_ptr<ON_Mesh> mesh;
+  if (tcode == TCODE_COMPRESSED_MESH_GEOMETRY) mesh = ReadV1MeshGeometry();
+  if (!m_archive.EndRead3dmChunk(true)) return false;
+  ON_3dmObjectAttributes attr;
+  V1Extras extras;
+  if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count())) return false;
+  if (mesh) {
+    AddObject(mesh.release(), attr);
+  } else {
+    ++m_model.m_damaged_object_count;
+    Error("a version 1 mesh is damaged");
+  }
+  return true;
+}
+
+// Vertices are 16-bit steps across the bounding box, normals signed bytes,
+// texture coordinates 16-bit fractions.
+std::unique_ptr<ON_Mesh> ModelReader::ReadV1MeshGeometry() {
+  int point_count = 0, face_count = 0, has_normals = 0, has_tcs = 0;
+  ON_3dPoint bmin, bmax;
+  if (!m_archive.ReadInt(&point_count) || !m_archive.ReadInt(&face_count) || !m_archive.ReadInt(&has_normals) ||
+      !m_archive.ReadInt(&has_tcs) || !m_archive.ReadPoint(bmin) || !m_archive.ReadPoint(bmax))
+    return nullptr;
+  if (point_count <= 0 || face_count <= 0) return nullptr;
+  const bool small = point_count < 65535;
+  const ON__UINT64 need = static_cast<ON__UINT64>(point_count) * 6u +
+                          static_cast<ON__UINT64>(face_count) * (small ? 8u : 16u) +
+                          (has_normals ? static_cast<ON__UINT64>(point_count) * 3u : 0u) +
+                          (has_tcs ? static_cast<ON__UINT64>(point_count) * 4u : 0u);
+  if (need > m_archive.BytesLeft()) return nullptr;
+
+  auto mesh = std::make_unique<ON_Mesh>(face_count, point_count, has_normals != 0, has_tcs != 0);
+  const double dx = (bmax.x - bmin.x) / 65535.0, dy = (bmax.y - bmin.y) / 65535.0, dz = (bmax.z - bmin.z) / 65535.0;
+  for (int i = 0; i < point_count; ++i) {
+    unsigned short xyz[3];
+    if (!m_archive.ReadShort(3, xyz)) return nullptr;
+    mesh->m_V.Append(ON_3fPoint(static_cast<float>(dx * xyz[0] + bmin.x), static_cast<float>(dy * xyz[1] + bmin.y),
+                                static_cast<float>(dz * xyz[2] + bmin.z)));
+  }
+  for (int i = 0; i < face_count; ++i) {
+    ON_MeshFace f;
+    if (small) {
+      unsigned short abcd[4];
+      if (!m_archive.ReadShort(4, abcd)) return nullptr;
+      for (int k = 0; k < 4; ++k) f.vi[k] = abcd[k];
+    } else {
+      if (!m_archive.ReadInt(4, f.vi)) return nullptr;
+    }
+    mesh->m_F.Append(f);
+  }
+  if (has_normals) {
+    for (int i = 0; i < point_count; ++i) {
+      char n[3];
+      if (!m_archive.ReadChar(3, n)) return nullptr;
+      mesh->m_N.Append(ON_3fVector(static_cast<signed char>(n[0]) / 127.0f, static_cast<signed char>(n[1]) / 127.0f,
+                                   static_cast<signed char>(n[2]) / 127.0f));
+    }
+  }
+  if (has_tcs) {
+    for (int i = 0; i < point_count; ++i) {
+      unsigned short uv[2];
+      if (!m_archive.ReadShort(2, uv)) return nullptr;
+      mesh->m_T.Append(ON_2fPoint(static_cast<float>(uv[0] / 65535.0), static_cast<float>(uv[1] / 65535.0)));
+    }
+  }
+  return mesh;
+}
+
+bool ModelReader::ReadV1SpotLight() {
+  ON_3dPoint origin;
+  ON_3dVector xaxis, yaxis;
+  double radius = 0, height = 0, hotspot = 0;
+  if (!m_archive.ReadPoint(origin) || !m_archive.ReadVector(xaxis) || !m_archive.ReadVector(yaxis) ||
+      !m_archive.ReadDouble(&radius) || !m_archive.ReadDouble(&height) || !m_archive.ReadDouble(&hotspot))
+    return true;  // damaged record: left out
+  ON_3dmObjectAttributes attr;
+  V1Extras extras;
+  if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count())) return false;
+  const ON_3dVector z = ON_CrossProduct(xaxis, yaxis);
+  ONX_Model_RenderLight& entry = m_model.m_light_table.AppendNew();
+  ON_Light& light = entry.m_light;
+  light.SetStyle(ON::world_spot_light);
+  light.SetLocation(origin + height * z);
+  ON_3dVector direction = -z;
+  if (height > 0.0) direction = height * direction;
+  light.SetDirection(direction);
+  // ON_Light has no spot setters here; its fields take the same values.
+  light.m_spot_exponent = 64.0;
+  if (radius > 0.0 && height > 0.0) light.m_spot_angle = std::atan(radius / height) * ON_RADIANS_TO_DEGREES;
+  entry.m_attributes = attr;
+  entry.m_attributes.m_material_index = -1;
+  if (IsNilId(entry.m_attributes.m_uuid)) entry.m_attributes.m_uuid = NewId();
+  light.m_light_id = entry.m_attributes.m_uuid;
+  return true;
 }
 
 }  // namespace onx_internal
