@@ -1,0 +1,70 @@
+#include "ON_ComponentIO.h"
+
+namespace ON_TablesIO {
+
+bool ReadComponentHeader(ON_BinaryArchive& archive, ComponentHeader& header)
+{
+  int major = 0;
+  int minor = 0;
+  if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor))
+    return false;
+  bool rc = false;
+  for (;;) {
+    if (1 != major)
+      break;
+    unsigned int bits = 0;
+    if (!archive.ReadInt(&bits))
+      break;
+    if (0 != (bits & 0x01U)) {
+      if (!archive.ReadUuid(header.id))
+        break;
+      header.has_id = true;
+    }
+    if (0 != (bits & 0x02U)) {
+      if (!archive.ReadUuid(header.parent_id))
+        break;
+      header.has_parent_id = true;
+    }
+    if (0 != (bits & 0x04U)) {
+      if (!archive.ReadInt(&header.index))
+        break;
+      header.has_index = true;
+    }
+    if (0 != (bits & 0x08U)) {
+      if (!archive.ReadString(header.name))
+        break;
+      header.has_name = true;
+    }
+    if (0 != (bits & 0x10U)) {
+      unsigned int mask = 0;
+      unsigned int value = 0;
+      if (!archive.ReadInt(&mask) || !archive.ReadInt(&value))
+        break;
+      header.locked = 0 != (mask & value & 0x01U);
+      header.hidden = 0 != (mask & value & 0x02U);
+    }
+    rc = true;
+    break;
+  }
+  if (!archive.EndRead3dmChunk())
+    rc = false;
+  return rc;
+}
+
+bool ReadCount(ON_BinaryArchive& archive, int& count, std::size_t min_elem_size)
+{
+  count = 0;
+  if (!archive.ReadArrayCount(&count, min_elem_size)) {
+    count = 0;
+    return false;
+  }
+  return count >= 0;
+}
+
+bool CompressedSizeIsPlausible(const ON_BinaryArchive& archive, std::size_t sizeof_buffer)
+{
+  const ON__UINT64 left = archive.BytesLeft();
+  return static_cast<ON__UINT64>(sizeof_buffer) <= left * 1032U + 1024U;
+}
+
+}  // namespace ON_TablesIO
