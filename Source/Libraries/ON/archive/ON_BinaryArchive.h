@@ -30,7 +30,7 @@ struct ON_3DM_CHUNK {
 
 struct ON_3DM_BIG_CHUNK {
   ON__UINT64 m_start_offset;  // offset of the data
-  ON__UINT64 m_end_offset;    // offset just past the data (start for short chunks)
+  ON__UINT64 m_end_offset;    // offset just past the data and its CRC (start for short chunks)
   ON__INT64 m_big_value;
   ON__UINT32 m_crc32;
   ON__UINT32 m_typecode;
@@ -64,13 +64,13 @@ public:
   bool WriteMode() const { return (m_mode & ON::write) != 0; }
   ON::endian Endian() const { return ON::little_endian; }
 
-  // 3DM version: 1..8 (decides 4- or 8-byte chunk values); 0 until set.
+  // 3DM version as in the file header: 1, 2, 3, 4, 5, 50, 60, 70, 80; 0 until set.
   int Archive3dmVersion() const { return m_3dm_version; }
   void SetArchive3dmVersion(int version);
   unsigned int ArchiveOpenNURBSVersion() const { return m_3dm_opennurbs_version; }
   void SetArchiveOpenNURBSVersion(unsigned int version) { m_3dm_opennurbs_version = version; }
-  // Size in bytes of a chunk value: 4 for versions below 5, else 8.
-  std::size_t SizeofChunkLength() const { return (m_3dm_version >= 5) ? 8 : 4; }
+  // Size in bytes of a chunk value: 4 for versions 1..5 (early V5 files), 8 for 50 and later.
+  std::size_t SizeofChunkLength() const { return (m_3dm_version >= 50) ? 8 : 4; }
 
   // Fixed-size values.
   bool ReadByte(std::size_t count, void* buffer);
@@ -123,7 +123,7 @@ public:
   bool WriteSize(std::size_t sz);
   bool ReadBigSize(std::size_t* p);
   bool WriteBigSize(std::size_t sz);
-  // struct tm as nine ints (sec, min, hour, mday, mon, year, wday, yday, isdst).
+  // struct tm as eight ints (sec, min, hour, mday, mon, year, wday, yday).
   bool ReadTime(struct tm& t);
   bool WriteTime(const struct tm& t);
 
@@ -265,15 +265,16 @@ public:
   // Chunks.
   bool BeginWrite3dmChunk(unsigned int tcode, int value);
   bool BeginWrite3dmBigChunk(ON__UINT32 tcode, ON__INT64 value);
-  // Chunk with a version byte (major in the high nibble) as its first data.
+  // Long chunk whose data starts with two ints: major (>= 1) and minor version.
   bool BeginWrite3dmChunk(unsigned int tcode, int major_version, int minor_version);
   bool EndWrite3dmChunk();
+  // One byte: major version (0..15) in the high nibble, minor in the low nibble.
   bool Write3dmChunkVersion(int major_version, int minor_version);
   bool Read3dmChunkVersion(int* major_version, int* minor_version);
   bool BeginRead3dmChunk(unsigned int* tcode, int* value);
   bool BeginRead3dmChunk(unsigned int* tcode, ON__INT64* value);
   bool BeginRead3dmBigChunk(unsigned int* tcode, ON__INT64* value);
-  // Reads a chunk that must have type code expected_tcode and a version byte.
+  // Reads a chunk that must have type code expected_tcode and the two version ints.
   bool BeginRead3dmChunk(unsigned int expected_tcode, int* major_version, int* minor_version);
   // Skips what is left of the current chunk and checks its CRC (a mismatch is
   // counted in BadCRCCount, not a failure).
@@ -311,15 +312,18 @@ protected:
   virtual bool Flush() = 0;
 
 private:
-  bool ReadChunkValue(ON__INT64* value);
-  bool WriteChunkValue(ON__INT64 value);
+  bool ReadChunkValue(ON__UINT32 tcode, ON__INT64* value);
+  bool WriteChunkValue(ON__UINT32 tcode, ON__INT64 value);
   bool CheckAvailable(ON__UINT64 count);
   void UpdateCRC(std::size_t count, const void* p);
   bool ReadRaw(std::size_t count, void* p);
   bool WriteRaw(std::size_t count, const void* p);
   bool ReadObjectUserData(ON_Object& object);
   bool WriteObjectUserData(const ON_Object& object);
-  bool SkipUnreadBytesOfChunk(ON_3DM_BIG_CHUNK& c, bool bCheckCRC);
+  bool PushChunk(ON__UINT32 tcode, ON__INT64 value);
+  bool ReadChunkHeader(ON__UINT32* tcode, ON__INT64* value);
+  ON__UINT64 ReadLimit() const;
+  int ReadObjectHelper(ON_Object** ppObject, bool bManaged);
 
   ON::archive_mode m_mode;
   int m_3dm_version = 0;
