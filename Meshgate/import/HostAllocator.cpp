@@ -1,0 +1,13 @@
+#include "HostAllocator.h"
+
+#include "shell/HostServices.h"
+
+void* PlugInAlloc(std::size_t size)
+{
+    return ASmalloc(size);
+}
+
+void PlugInFree(void* block)
+{
+    ASfree(block);
+}

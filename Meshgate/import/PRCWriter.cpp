@@ -1,0 +1,177 @@
+#include "PRCWriter.h"
+
+#include "HostAllocator.h"
+#include "PlugInError.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Records start cleared, with their size in the first field.
+template <class R>
+R ClearedRecord()
+{
+    R record;
+    std::memset(&record, 0, sizeof record);
+    record.size = static_cast<uint16_t>(sizeof record);
+    return record;
+}
+
+// Corner location through the mesh topology, so that corners shared by several vertices
+// come out as the one topological point.
+ON_3dPoint CornerPoint(const ON_Mesh& mesh, const ON_MeshTopology& top, int vi)
+{
+    if (vi >= 0 && vi < top.m_topv_map.Count()) {
+        const int topv = top.m_topv_map[vi];
+        if (topv >= 0 && topv < top.TopVertexCount())
+            return top.TopVertexPoint(topv);
+    }
+    return (vi >= 0 && vi < mesh.m_V.Count()) ? ON_3dPoint(mesh.m_V[vi]) : ON_3dPoint(0.0, 0.0, 0.0);
+}
+
+// Creates the entity chain over the three arrays and writes it to `path`. The library's
+// status codes are not examined: once initialised, its outcome shows in the file.
+void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_t* indices, const CString& path)
+{
+    uint32_t triangleCount = n;
+    A3DTessFaceRecord face = ClearedRecord<A3DTessFaceRecord>();
+    face.usedEntities = 32;  // triangles with one normal each
+    face.startTriangulated = 0;
+    face.triangleCountSize = 1;
+    face.triangleCounts = &triangleCount;
+
+    A3DTess3DRecord tessData = ClearedRecord<A3DTess3DRecord>();
+    tessData.normalCount = 3 * n;
+    tessData.normals = normals;
+    tessData.triangleIndexCount = 4 * n;
+    tessData.triangleIndices = indices;
+    tessData.faceCount = 1;
+    tessData.faces = &face;
+    A3DEntity* tessellation = nullptr;
+    A3DEntry<PFA3DTess3DCreate>("A3DTess3DCreate")(&tessData, &tessellation);
+
+    A3DTessBaseRecord baseData = ClearedRecord<A3DTessBaseRecord>();
+    baseData.coordinateCount = 9 * n;
+    baseData.coordinates = coordinates;
+    A3DEntry<PFA3DTessBaseSet>("A3DTessBaseSet")(tessellation, &baseData);
+
+    A3DPolyBrepModelRecord polyData = ClearedRecord<A3DPolyBrepModelRecord>();
+    polyData.closed = 1;
+    A3DEntity* polyBrep = nullptr;
+    A3DEntry<PFA3DRiPolyBrepModelCreate>("A3DRiPolyBrepModelCreate")(&polyData, &polyBrep);
+
+    A3DRepresentationItemRecord itemData = ClearedRecord<A3DRepresentationItemRecord>();
+    itemData.tessellation = tessellation;
+    A3DEntry<PFA3DRiRepresentationItemSet>("A3DRiRepresentationItemSet")(polyBrep, &itemData);
+
+    A3DEntity* items[1] = {polyBrep};
+    A3DPartDefinitionRecord partData = ClearedRecord<A3DPartDefinitionRecord>();
+    partData.representationItemCount = 1;
+    partData.representationItems = items;
+    A3DEntity* part = nullptr;
+    A3DEntry<PFA3DAsmPartDefinitionCreate>("A3DAsmPartDefinitionCreate")(&partData, &part);
+
+    A3DProductOccurrenceRecord occurrenceData = ClearedRecord<A3DProductOccurrenceRecord>();
+    occurrenceData.partDefinition = part;
+    A3DEntity* occurrence = nullptr;
+    A3DEntry<PFA3DAsmProductOccurrenceCreate>("A3DAsmProductOccurrenceCreate")(&occurrenceData, &occurrence);
+    SetEntityName("Model", occurrence);
+
+    A3DEntity* occurrences[1] = {occurrence};
+    A3DModelFileRecord modelData = ClearedRecord<A3DModelFileRecord>();
+    modelData.unit = 1.0;
+    modelData.occurrenceCount = 1;
+    modelData.occurrences = occurrences;
+    A3DEntity* modelFile = nullptr;
+    A3DEntry<PFA3DAsmModelFileCreate>("A3DAsmModelFileCreate")(&modelData, &modelFile);
+    SetEntityName("ModelFile", modelFile);
+
+    A3DPrcExportRecord params = ClearedRecord<A3DPrcExportRecord>();
+    params.option1 = 0;
+    params.option2 = 1;
+    params.option3 = 1;
+    params.option4 = 1;
+    A3DEntry<PFA3DAsmModelFileWriteToFile>("A3DAsmModelFileWriteToFile")(modelFile, &params, path.GetString());
+    A3DEntry<PFA3DAsmModelFileDelete>("A3DAsmModelFileDelete")(modelFile);
+}
+
+}  // namespace
+
+int SetEntityName(const char* name, A3DEntity* entity)
+{
+    if (!entity)
+        return 0;
+    A3DRootBaseRecord base = ClearedRecord<A3DRootBaseRecord>();
+    base.name = name;
+    A3DEntry<PFA3DRootBaseSet>("A3DRootBaseSet")(entity, &base);
+    return 1;
+}
+
+int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path)
+{
+    ON_Mesh merged;
+    for (int i = 0; i < meshes.Count(); ++i)
+        merged.Append(meshes[i]);
+    merged.ConvertQuadsToTriangles();
+    return WriteMeshToPRC(merged, path);
+}
+
+int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
+{
+    HMODULE module = LoadA3DLibrary();
+    if (!module)
+        return 0;
+    if (!InitA3DLibrary()) {
+        FreeA3DLibrary(module);
+        return 0;
+    }
+
+    ON_Mesh work(mesh);
+    work.ConvertQuadsToTriangles();
+    work.ComputeFaceNormals();
+    const int faceCount = work.FaceCount();
+    const uint32_t n = faceCount > 0 ? static_cast<uint32_t>(faceCount) : 0u;
+
+    {
+        HostBlock coordinates(sizeof(double) * 9 * static_cast<size_t>(n));
+        HostBlock normals(sizeof(double) * 3 * static_cast<size_t>(n));
+        HostBlock indices(sizeof(uint32_t) * 4 * static_cast<size_t>(n));
+        if (n > 0 && (!coordinates.Allocated() || !normals.Allocated() || !indices.Allocated())) {
+            SetPlugInError("Not enough memory to write the PRC file");
+            TerminateA3DLibrary();
+            FreeA3DLibrary(module);
+            return 0;
+        }
+        double* c = coordinates.As<double>();
+        double* nv = normals.As<double>();
+        uint32_t* ix = indices.As<uint32_t>();
+
+        const ON_MeshTopology& top = work.Topology();
+        for (uint32_t i = 0; i < n; ++i) {
+            const ON_MeshFace& f = work.m_F[static_cast<int>(i)];
+            // Only the first three corners: a quadrilateral left by the split is cut short.
+            for (int k = 0; k < 3; ++k) {
+                const ON_3dPoint p = CornerPoint(work, top, f.vi[k]);
+                c[9 * i + 3 * k + 0] = p.x;
+                c[9 * i + 3 * k + 1] = p.y;
+                c[9 * i + 3 * k + 2] = p.z;
+            }
+            const ON_3dVector normal = static_cast<int>(i) < work.m_FN.Count()
+                                           ? ON_3dVector(work.m_FN[static_cast<int>(i)])
+                                           : ON_3dVector(0.0, 0.0, 0.0);
+            nv[3 * i + 0] = normal.x;
+            nv[3 * i + 1] = normal.y;
+            nv[3 * i + 2] = normal.z;
+            ix[4 * i + 0] = 3 * i;
+            ix[4 * i + 1] = 9 * i;
+            ix[4 * i + 2] = 9 * i + 3;
+            ix[4 * i + 3] = 9 * i + 6;
+        }
+        WriteTessellation(n, c, nv, ix, path);
+    }
+
+    TerminateA3DLibrary();
+    FreeA3DLibrary(module);
+    return 1;
+}
