@@ -47,6 +47,8 @@ ON_Color ColorFromRgb(ON__INT64 value) {
 struct V1Extras {
   bool dot = false;
   std::string dot_text;
+  bool arrow = false;
+  ON_3dVector arrow_direction;
 };
 
 }  // namespace
@@ -87,7 +89,9 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
         std::string id(static_cast<std::size_t>(sizeof_id), '\0');
         if (sizeof_id > 0 && !a.ReadByte(id.size(), &id[0])) break;
         id = id.c_str();
-        if (id == "RhAnnotateDot") {
+        if (id == "RhAnnotateArrow" && sizeof_data == 24) {
+          extras.arrow = a.ReadVector(extras.arrow_direction);
+        } else if (id == "RhAnnotateDot") {
           std::string text(static_cast<std::size_t>(sizeof_data), '\0');
           if (sizeof_data > 0 && !a.ReadByte(text.size(), &text[0])) break;
           extras.dot = true;
@@ -234,6 +238,14 @@ bool ModelReader::ReadV1Point() {
     dot->point = point;
     dot->m_text = Wide(extras.dot_text.empty() ? std::string(" ") : extras.dot_text);
     AddObject(dot.release(), attr);
+    return true;
+  }
+  // A point with an arrow direction is an annotation arrow from the point.
+  if (extras.arrow && extras.arrow_direction.Length() > ON_ZERO_TOLERANCE) {
+    auto arrow = std::make_unique<ON_AnnotationArrow>();
+    arrow->m_tail = point;
+    arrow->m_head = point + extras.arrow_direction;
+    AddObject(arrow.release(), attr);
     return true;
   }
 #endif

@@ -1,0 +1,113 @@
+// Damaged and hostile input: Read fails cleanly, never crashes, hangs or
+// allocates more than the bytes present. Also runs the fuzz seeds once.
+#include "FuzzReadModel.h"
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace onmodel_test;
+
+namespace {
+
+bool ReadBytes(const std::string& bytes, ONX_Model& model) {
+  ON_Read3dmBufferArchive archive(bytes.size(), bytes.data(), false, 0, 0);
+  return model.Read(archive, NULL);
+}
+
+// A small valid version 4 file made by our own writer.
+std::string SmallFile(int version) {
+  ONX_Model model;
+  ON_Layer layer;
+  layer.SetLayerName(L"L");
+  layer.SetLayerIndex(0);
+  layer.m_layer_id = NewUuid();
+  model.m_layer_table.Append(layer);
+  ON_Mesh* mesh = new ON_Mesh();
+  mesh->m_V.Append(ON_3fPoint(0.f, 0.f, 0.f));
+  mesh->m_V.Append(ON_3fPoint(1.f, 0.f, 0.f));
+  mesh->m_V.Append(ON_3fPoint(0.f, 1.f, 0.f));
+  ON_MeshFace f;
+  f.vi[0] = 0; f.vi[1] = 1; f.vi[2] = 2; f.vi[3] = 2;
+  mesh->m_F.Append(f);
+  ONX_Model_Object& o = model.m_object_table.AppendNew();
+  o.m_object = mesh;
+  o.m_bDeleteObject = true;
+  o.m_attributes.m_uuid = NewUuid();
+  model.m_properties.m_Notes.m_notes = L"notes";
+  ON_Write3dmBufferArchive out(0, 0, version, ON_VERSION);
+  EXPECT_TRUE(model.Write(out, version));
+  return std::string(static_cast<const char*>(out.Buffer()), out.SizeOfArchive());
+}
+
+TEST(BadInput, FuzzSeedsRunOnce) {
+  VEL_REQUIRE_CORPUS();
+  for (const auto& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+    const std::string bytes = veltest::ReadFileBytes(file);
+    EXPECT_TRUE(VelFuzzReadModel(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << file;
+  }
+}
+
+TEST(BadInput, EmptyAndForeignBytesFail) {
+  for (const std::string& bytes : {std::string(), std::string("3D Geometry"), std::string(4096, 'x'),
+                                   std::string("3D Geometry File Format        0"),
+                                   std::string("3D Geometry File Format       7X")}) {
+    ONX_Model model;
+    EXPECT_FALSE(ReadBytes(bytes, model)) << bytes.substr(0, 40);
+  }
+}
+
+TEST(BadInput, MissingFileFails) {
+  ONX_Model model;
+  EXPECT_FALSE(model.Read("/nonexistent/folder/file.3dm"));
+  EXPECT_FALSE(model.Read(static_cast<const char*>(nullptr)));
+}
+
+// Every truncation of a valid file fails (the end mark is gone).
+TEST(BadInput, EveryTruncationFails) {
+  const std::string good = SmallFile(4);
+  {
+    ONX_Model model;
+    ASSERT_TRUE(ReadBytes(good, model));
+  }
+  for (std::size_t n = 0; n + 1 < good.size(); n += (n < 200 ? 1 : 7)) {
+    ONX_Model model;
+    EXPECT_FALSE(ReadBytes(good.substr(0, n), model)) << "length " << n;
+  }
+}
+
+// Corrupting the chunk lengths: overruns, huge values, negative values.
+TEST(BadInput, DamagedChunkLengthsFail) {
+  const std::string good = SmallFile(4);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const std::size_t first_chunk = 32;  // the comment block after the header
+  const Case cases[] = {
+      {"comment overruns file", [&](std::string& b) { std::memcpy(&b[first_chunk + 4], "\xF0\xFF\xFF\x7F", 4); }},
+      {"comment length negative", [&](std::string& b) { std::memcpy(&b[first_chunk + 4], "\xFE\xFF\xFF\xFF", 4); }},
+      {"comment type changed", [&](std::string& b) { b[first_chunk] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    c.damage(bytes);
+    ONX_Model model;
+    EXPECT_FALSE(ReadBytes(bytes, model)) << c.name;
+  }
+}
+
+// Flipping every byte in turn must never crash; most flips fail the read.
+TEST(BadInput, SingleByteDamageNeverCrashes) {
+  const std::string good = SmallFile(3);
+  for (std::size_t i = 32; i < good.size(); ++i) {
+    std::string bytes = good;
+    bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    ONX_Model model;
+    ReadBytes(bytes, model);
+  }
+}
+
+}  // namespace

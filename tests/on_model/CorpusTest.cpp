@@ -1,0 +1,166 @@
+// Every 3DM file of the shared corpus is read and compared with what rhino3dm
+// (the reference reader, run once through node) finds in it.
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace onmodel_test;
+
+namespace {
+
+// Classes rhino3dm reads that this library does not convert, and why. Their
+// objects must show up as recorded skips of the model instead.
+struct SkipRule {
+  const char* rhino_class;
+  int min_version;  // archive versions this applies to
+  int max_version;
+  const char* reason;
+};
+
+const SkipRule kSkipRules[] = {
+    {"Extrusion", 50, 990, "ON_Extrusion is a class of later openNURBS releases: skipped, recorded"},
+    {"SubD", 50, 990, "ON_SubD is a class of later openNURBS releases: skipped, recorded"},
+    {"Hatch", 4, 990, "ON_Hatch records are skipped and recorded"},
+    {"GeometryBase", 50, 990, "rhino3dm has no wrapper for this class; we skip it as unknown"},
+    {"Text", 60, 990, "version 6+ annotation (ON_Text) is a later class: skipped, recorded"},
+    {"Leader", 60, 990, "version 6+ annotation (ON_Leader) is a later class: skipped, recorded"},
+    {"DimLinear", 60, 990, "version 6+ annotation (ON_Dimension) is a later class: skipped, recorded"},
+    {"DimRadial", 60, 990, "version 6+ annotation (ON_Dimension) is a later class: skipped, recorded"},
+    {"DimAngular", 60, 990, "version 6+ annotation (ON_Dimension) is a later class: skipped, recorded"},
+    {"DimOrdinate", 4, 990, "ordinate dimensions are a later class: skipped, recorded"},
+    {"Brep", 1, 1, "version 1 legacy shell/face records are not converted: skipped, recorded"},
+    {"NurbsCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
+    {"PolyCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
+    {"LineCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
+};
+
+bool MaySkip(const std::string& cls, int version) {
+  for (const SkipRule& r : kSkipRules)
+    if (cls == r.rhino_class && version >= r.min_version && version <= r.max_version) return true;
+  return false;
+}
+
+bool SameFloat(double reference, float ours) { return static_cast<float>(reference) == ours; }
+
+class CorpusTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (veltest::CorpusDir().empty()) return;
+    files_ = veltest::CorpusFiles("3dm", {".3dm"});
+  }
+  // One node run for all files, made by the first test that needs it.
+  static void NeedReference() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    have_reference_ = RunRhino3dm(files_, false, &reference_, &why_);
+  }
+  static std::vector<veltest::fs::path> files_;
+  static minijson::Value reference_;
+  static bool have_reference_;
+  static std::string why_;
+};
+
+std::vector<veltest::fs::path> CorpusTest::files_;
+minijson::Value CorpusTest::reference_;
+bool CorpusTest::have_reference_ = false;
+std::string CorpusTest::why_;
+
+TEST_F(CorpusTest, EveryFileReads) {
+  VEL_REQUIRE_CORPUS();
+  ASSERT_EQ(files_.size(), 133u);
+  for (const auto& file : files_) {
+    ONX_Model model;
+    EXPECT_TRUE(model.Read(file.string().c_str())) << file;
+    EXPECT_GT(model.m_3dm_file_version, 0) << file;
+  }
+}
+
+TEST_F(CorpusTest, MatchesRhino3dm) {
+  VEL_REQUIRE_CORPUS();
+  NeedReference();
+  if (!have_reference_) GTEST_SKIP() << why_;
+  ASSERT_EQ(reference_.size(), files_.size());
+  int skipped_total = 0;
+  for (std::size_t fi = 0; fi < files_.size(); ++fi) {
+    const minijson::Value& ref = reference_[fi];
+    const std::string name = files_[fi].filename().string();
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ref["ok"].b);
+    ONX_Model model;
+    ASSERT_TRUE(model.Read(files_[fi].string().c_str()));
+    EXPECT_EQ(model.m_3dm_file_version, ref["archiveVersion"].Int());
+
+    // Objects by class: equal, or missing only where a skip rule explains it
+    // and the model recorded exactly that many skips.
+    std::map<std::string, int> ours = CountByRhinoClass(model);
+    int explained = 0;
+    for (const auto& kv : ref["countByClass"].obj) {
+      const int theirs = kv.second.Int();
+      const int mine = ours.count(kv.first) ? ours[kv.first] : 0;
+      if (mine == theirs) continue;
+      if (mine < theirs && MaySkip(kv.first, model.m_3dm_file_version)) {
+        explained += theirs - mine;
+        continue;
+      }
+      ADD_FAILURE() << kv.first << ": ours " << mine << ", rhino3dm " << theirs;
+    }
+    for (const auto& kv : ours)
+      EXPECT_TRUE(ref["countByClass"].obj.count(kv.first)) << "class only we see: " << kv.first;
+    EXPECT_EQ(explained, model.m_skipped_object_count);
+    skipped_total += model.m_skipped_object_count;
+
+    // Layers: names and colours by index.
+    const minijson::Value& layers = ref["layers"];
+    ASSERT_EQ(static_cast<std::size_t>(model.m_layer_table.Count()), layers.size());
+    for (int i = 0; i < model.m_layer_table.Count(); ++i) {
+      const ON_Layer& l = model.m_layer_table[i];
+      EXPECT_EQ(Utf8(l.LayerName()), layers[i]["name"].str) << "layer " << i;
+      const minijson::Value& c = layers[i]["color"];
+      EXPECT_EQ(l.Color().Red(), c[0].Int()) << "layer " << i;
+      EXPECT_EQ(l.Color().Green(), c[1].Int()) << "layer " << i;
+      EXPECT_EQ(l.Color().Blue(), c[2].Int()) << "layer " << i;
+    }
+
+    // Meshes in object order: counts and first and last vertex.
+    std::vector<const minijson::Value*> ref_meshes;
+    for (const minijson::Value& o : ref["objects"].arr)
+      if (o["cls"].str == "Mesh") ref_meshes.push_back(&o);
+    const std::vector<const ON_Mesh*> meshes = Meshes(model);
+    ASSERT_EQ(meshes.size(), ref_meshes.size());
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+      const ON_Mesh& mesh = *meshes[m];
+      const minijson::Value& r = *ref_meshes[m];
+      ASSERT_EQ(mesh.m_V.Count(), r["vertices"].Int()) << "mesh " << m;
+      EXPECT_EQ(mesh.m_F.Count(), r["faces"].Int()) << "mesh " << m;
+      if (mesh.m_V.Count() == 0) continue;
+      const ON_3fPoint& first = mesh.m_V[0];
+      const ON_3fPoint& last = mesh.m_V[mesh.m_V.Count() - 1];
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(SameFloat(r["first"][k].num, first[k])) << "mesh " << m << " first[" << k << "]";
+        EXPECT_TRUE(SameFloat(r["last"][k].num, last[k])) << "mesh " << m << " last[" << k << "]";
+      }
+    }
+
+    // Breps that carry render meshes.
+    if (ours["Brep"] == ref["countByClass"]["Brep"].Int()) {
+      int with_mesh = 0, ref_with_mesh = 0;
+      for (int i = 0; i < model.m_object_table.Count(); ++i) {
+        const ON_Brep* b = ON_Brep::Cast(model.m_object_table[i].m_object);
+        if (!b) continue;
+        bool any = false;
+        for (int f = 0; f < b->m_F.Count(); ++f) any = any || b->m_F[f].m_render_mesh != nullptr;
+        with_mesh += any ? 1 : 0;
+      }
+      for (const minijson::Value& o : ref["objects"].arr)
+        if (o["cls"].str == "Brep" && o["renderMeshes"].Int() > 0) ++ref_with_mesh;
+      EXPECT_EQ(with_mesh, ref_with_mesh);
+    }
+  }
+  RecordProperty("skipped_objects", skipped_total);
+}
+
+}  // namespace
