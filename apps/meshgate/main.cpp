@@ -1,0 +1,115 @@
+// meshgate: the Acrobat host stand-in with the Mesh Gate plug-in loaded.
+//
+//   meshgate --menus                  list every menu, item and tool button
+//   meshgate about | help             run the plug-in's About / Help command
+//   meshgate MODEL.3dm -o OUT.pdf     convert a model (through Import)
+//   --host-version MAJOR.MINOR        the version the host reports (9.0)
+//   --plugin FILE                     the plug-in to load (Meshgate.api beside the program)
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "AcroHost.h"
+#include "Convert.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using acrohost::UiEntry;
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+bool ParseVersion(const std::string& text, ASInt16& major, ASInt16& minor) {
+  int ma = 0, mi = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d.%d%c", &ma, &mi, &end) != 2) return false;
+  if (ma < 0 || ma > 32767 || mi < 0 || mi > 32767) return false;
+  major = static_cast<ASInt16>(ma);
+  minor = static_cast<ASInt16>(mi);
+  return true;
+}
+
+const char* KindName(UiEntry::Kind kind) {
+  switch (kind) {
+    case UiEntry::Kind::Menu: return "menu";
+    case UiEntry::Kind::MenuItem: return "item";
+    case UiEntry::Kind::ToolButton: return "button";
+  }
+  return "?";
+}
+
+void PrintEntries(const acrohost::AcroHost& host) {
+  std::printf("%-34s %-7s %-30s %-26s %-8s %s\n", "WHERE", "KIND", "TITLE / HELP TEXT", "NAME", "STATE", "OWNER");
+  for (const UiEntry& e : host.UiEntries()) {
+    std::string where = std::string(2 * e.depth, ' ') + e.container + "[" + std::to_string(e.position) + "]";
+    std::string title = e.kind == UiEntry::Kind::ToolButton ? e.helpText : e.title;
+    std::string state = e.enabled ? "enabled" : "disabled";
+    std::string owner = e.owner.empty() ? "host" : e.owner;
+    if (e.icon.valid)
+      owner += " icon " + std::to_string(e.icon.width) + "x" + std::to_string(e.icon.height) + "x" +
+               std::to_string(e.icon.bitsPerPixel);
+    std::printf("%-34s %-7s %-30s %-26s %-8s %s\n", where.c_str(), KindName(e.kind), ("\"" + title + "\"").c_str(),
+                e.name.c_str(), state.c_str(), owner.c_str());
+  }
+}
+
+// Runs a command from the plug-in's menu, or from the host menu item when the
+// plug-in's menu is missing.
+bool RunCommand(acrohost::AcroHost& host, const char* menuItem, const char* hostItem) {
+  return host.ExecuteMenuItem(menuItem) || host.ExecuteMenuItem(hostItem);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"meshgate - the Acrobat host stand-in with the Mesh Gate plug-in"};
+  app.set_version_flag("--version", "meshgate 1.0 (Mesh Gate for Acrobat 9)");
+  std::string model, output, hostVersion = "9.0", plugIn = (ProgramFolder() / "Meshgate.api").string();
+  bool menus = false;
+  app.add_option("model", model, "3DM model to convert");
+  app.add_option("-o,--output", output, "PDF file to write");
+  app.add_flag("--menus", menus, "list the host's menus, items and tool buttons with the plug-in loaded");
+  app.add_option("--host-version", hostVersion, "version the host reports, MAJOR.MINOR")->capture_default_str();
+  app.add_option("--plugin", plugIn, "plug-in file to load")->capture_default_str();
+  CLI::App* about = app.add_subcommand("about", "run the plug-in's About command");
+  CLI::App* help = app.add_subcommand("help", "run the plug-in's Help command (opens Meshgate.chm)");
+  app.require_subcommand(0, 1);
+  CLI11_PARSE(app, argc, argv);
+
+  acrohost::HostConfig config;
+  if (!ParseVersion(hostVersion, config.majorVersion, config.minorVersion)) {
+    std::fprintf(stderr, "meshgate: --host-version wants MAJOR.MINOR, not \"%s\"\n", hostVersion.c_str());
+    return 1;
+  }
+  if (!model.empty() && output.empty()) {
+    std::fprintf(stderr, "meshgate: converting a model needs -o OUT.pdf\n");
+    return 1;
+  }
+  if (model.empty() && !menus && !about->parsed() && !help->parsed()) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
+
+  acrohost::AcroHost host(config);
+  if (!host.LoadPlugIn(plugIn)) {
+    std::fprintf(stderr, "meshgate: the plug-in %s did not start: %s\n", plugIn.c_str(),
+                 host.LastStartup().failure.c_str());
+    return 1;
+  }
+
+  int status = 0;
+  if (menus) PrintEntries(host);
+  if (about->parsed() && !RunCommand(host, "ADBE:Meshgate_About", "ADBE:AboutMeshgate")) status = 1;
+  if (help->parsed()) {
+    const size_t before = host.Alerts().size();
+    if (!RunCommand(host, "ADBE:Meshgate_Help", "ADBE:Meshgate") || host.Alerts().size() != before) status = 1;
+  }
+  if (!model.empty() && status == 0) status = ConvertModel(host, model, output);
+  return status;
+}
