@@ -61,7 +61,7 @@ std::unique_ptr<ON_NurbsCurve> ReadLegacySplineStuff(ON_BinaryArchive& file)
   if (!file.ReadDouble(size_t(2 * dim), box))
     return nullptr;
   const int cvdim = is_rat ? dim + 1 : dim;
-  if (!CountFits(file, cv_count * cvdim + cv_count, 8))
+  if (!CountFits(file, cv_count * cvdim, 8))
     return nullptr;
   auto curve = std::make_unique<ON_NurbsCurve>(dim, is_rat != 0, order, cv_count);
   const int knot_count = order + cv_count - 2;

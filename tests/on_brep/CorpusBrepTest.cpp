@@ -1,0 +1,172 @@
+// Reads every brep and surface object of the 3DM corpus through the archive alone
+// (object table records and Rhino 1 legacy shells and faces).
+#include "TestFiles.h"
+#include "opennurbs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+struct FileTally
+{
+  int breps = 0;
+  int breps_with_render_mesh = 0;
+  int invalid_breps = 0;
+  int failed_reads = 0;
+  std::map<std::string, int> surfaces;  // top-level surface objects by class
+};
+
+bool BeginStuff(ON_BinaryArchive& ar, unsigned int stuff_tcode)
+{
+  for (;;)
+  {
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!ar.BeginRead3dmBigChunk(&tcode, &value))
+      return false;
+    if (tcode == stuff_tcode)
+      return true;
+    if (!ar.EndRead3dmChunk(true))
+      return false;
+  }
+}
+
+void Count(const ON_Object* obj, FileTally& tally)
+{
+  if (const ON_Brep* brep = ON_Brep::Cast(obj))
+  {
+    ++tally.breps;
+    bool has_mesh = false;
+    for (int fi = 0; fi < brep->m_F.Count(); ++fi)
+      has_mesh = has_mesh || brep->m_F[fi].m_render_mesh != nullptr;
+    tally.breps_with_render_mesh += has_mesh ? 1 : 0;
+    if (!brep->IsValid())
+      ++tally.invalid_breps;
+  }
+  else if (const ON_Surface* s = ON_Surface::Cast(obj))
+  {
+    ++tally.surfaces[s->ClassId()->ClassName()];
+  }
+}
+
+FileTally ReadBreps(const std::string& bytes)
+{
+  FileTally tally;
+  if (bytes.size() < 32 || bytes.compare(0, 24, "3D Geometry File Format ") != 0)
+  {
+    ++tally.failed_reads;
+    return tally;
+  }
+  const int version = std::stoi(bytes.substr(24, 8));
+  ON_Read3dmBufferArchive ar(bytes.size(), bytes.data(), false, version, 0);
+  if (!ar.SeekFromStart(32))
+  {
+    ++tally.failed_reads;
+    return tally;
+  }
+  for (;;)
+  {
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!ar.BeginRead3dmBigChunk(&tcode, &value))
+      break;
+    if (tcode == TCODE_PROPERTIES_TABLE)
+    {
+      unsigned int t = 0;
+      ON__INT64 v = 0;
+      while (ar.BeginRead3dmBigChunk(&t, &v))
+      {
+        if (t == TCODE_PROPERTIES_OPENNURBS_VERSION)
+          ar.SetArchiveOpenNURBSVersion(static_cast<unsigned int>(v));
+        ar.EndRead3dmChunk(true);
+        if (t == TCODE_ENDOFTABLE)
+          break;
+      }
+    }
+    else if (tcode == TCODE_OBJECT_TABLE)
+    {
+      unsigned int t = 0;
+      ON__INT64 v = 0;
+      while (ar.BeginRead3dmBigChunk(&t, &v))
+      {
+        if (t == TCODE_OBJECT_RECORD)
+        {
+          unsigned int rt = 0;
+          ON__INT64 rv = 0;
+          // The record type chunk comes first, then the object.
+          if (ar.BeginRead3dmBigChunk(&rt, &rv) && ar.EndRead3dmChunk(true))
+          {
+            ON_Object* obj = nullptr;
+            const int rc = ar.ReadObject(&obj);
+            std::unique_ptr<ON_Object> holder(obj);
+            if (rc == 1)
+              Count(obj, tally);
+            else if (rc == 0)
+              ++tally.failed_reads;
+          }
+        }
+        ar.EndRead3dmChunk(true);
+        if (t == TCODE_ENDOFTABLE)
+          break;
+      }
+    }
+    else if (tcode == TCODE_LEGACY_SHL || tcode == TCODE_LEGACY_FAC)
+    {
+      const bool shell = tcode == TCODE_LEGACY_SHL;
+      if (BeginStuff(ar, shell ? TCODE_LEGACY_SHLSTUFF : TCODE_LEGACY_FACSTUFF))
+      {
+        std::unique_ptr<ON_Brep> brep(shell ? ON_ReadV1LegacyShellStuff(ar) : ON_ReadV1LegacyFaceStuff(ar));
+        if (brep)
+          Count(brep.get(), tally);
+        else
+          ++tally.failed_reads;
+        ar.EndRead3dmChunk(true);
+      }
+      else
+      {
+        ++tally.failed_reads;
+      }
+    }
+    if (!ar.EndRead3dmChunk(true) || tcode == TCODE_ENDOFFILE)
+      break;
+  }
+  return tally;
+}
+
+TEST(CorpusBreps, EveryBrepAndSurfaceReads)
+{
+  VEL_REQUIRE_CORPUS();
+  const auto files = veltest::CorpusFiles("3dm", {".3dm"});
+  ASSERT_FALSE(files.empty());
+  FileTally total;
+  std::ostringstream problems;
+  for (const auto& f : files)
+  {
+    const FileTally t = ReadBreps(veltest::ReadFileBytes(f));
+    total.breps += t.breps;
+    total.breps_with_render_mesh += t.breps_with_render_mesh;
+    total.invalid_breps += t.invalid_breps;
+    total.failed_reads += t.failed_reads;
+    for (const auto& [name, n] : t.surfaces)
+      total.surfaces[name] += n;
+    if (t.invalid_breps || t.failed_reads)
+      problems << f.filename().string() << ": breps " << t.breps << " invalid " << t.invalid_breps << " failed reads "
+               << t.failed_reads << "\n";
+  }
+  // Figures rhino3dm reports for the same files.
+  EXPECT_EQ(total.breps, 952) << problems.str();
+  EXPECT_EQ(total.breps_with_render_mesh, 35);
+  int surfaces = 0;
+  for (const auto& [name, n] : total.surfaces)
+    surfaces += (name == "ON_NurbsSurface") ? n : 0;
+  EXPECT_EQ(surfaces, 5);
+  EXPECT_EQ(total.invalid_breps, 0) << problems.str();
+}
+
+} // namespace
