@@ -1,0 +1,53 @@
+// Helpers shared by the curve tests: archive round trips and distances.
+#pragma once
+
+#include "opennurbs.h"
+
+#include <memory>
+#include <string>
+
+namespace ontest {
+
+// Keeps the kernel's error messages out of the test output while bad input is read.
+class QuietErrors
+{
+public:
+  QuietErrors() { ON_SetErrorLogFile(nullptr); }
+  ~QuietErrors() { ON_SetErrorLogFile(stderr); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+};
+
+// Writes obj into a memory archive of the given 3DM version and reads it back.
+inline std::unique_ptr<ON_Object> RoundTrip(const ON_Object& obj, int version)
+{
+  ON_Write3dmBufferArchive out(0, 0, version, 200707180u);
+  if (!out.WriteObject(obj))
+    return nullptr;
+  ON_Read3dmBufferArchive in(out.SizeOfArchive(), out.Buffer(), true, version, 200707180u);
+  ON_Object* p = nullptr;
+  const int rc = in.ReadObject(&p);
+  std::unique_ptr<ON_Object> owned(p);
+  if (rc != 1)
+    return nullptr;
+  return owned;
+}
+
+// Bytes of obj written into a memory archive.
+inline std::string ArchiveBytes(const ON_Object& obj, int version)
+{
+  ON_Write3dmBufferArchive out(0, 0, version, 200707180u);
+  if (!out.WriteObject(obj))
+    return std::string();
+  return std::string(static_cast<const char*>(out.Buffer()), out.SizeOfArchive());
+}
+
+// Circle parallel to the world xy plane, built from an explicit frame.
+inline ON_Circle CircleXY(const ON_3dPoint& center, double radius)
+{
+  return ON_Circle(ON_Plane(center, ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), radius);
+}
+
+inline std::string ClassName(const ON_Object& obj) { return obj.ClassId()->ClassName(); }
+
+} // namespace ontest
