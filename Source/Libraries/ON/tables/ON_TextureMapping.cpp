@@ -2,6 +2,26 @@
 
 #include "../archive/ON_Archive.h"
 
+namespace {
+
+// The record of an absent object: a class chunk holding only a nil class id.
+bool WriteEmptyObjectRecord(ON_BinaryArchive& file)
+{
+  if (!file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0))
+    return false;
+  bool rc = file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0);
+  if (rc) {
+    rc = file.WriteUuid(ON_nil_uuid);
+    if (!file.EndWrite3dmChunk())
+      rc = false;
+  }
+  if (!file.EndWrite3dmChunk())
+    rc = false;
+  return rc;
+}
+
+}  // namespace
+
 ON_OBJECT_IMPLEMENT(ON_TextureMapping, ON_Object, "32EC997A-C3BF-4ae5-AB19-FD572B8AD554");
 
 ON_TextureMapping::ON_TextureMapping()
@@ -48,7 +68,7 @@ bool ON_TextureMapping::Write(ON_BinaryArchive& file) const
   bool rc = file.WriteUuid(m_mapping_id) && file.WriteInt(static_cast<int>(m_type)) &&
             file.WriteInt(static_cast<int>(m_projection)) && file.WriteXform(m_Pxyz) &&
             file.WriteXform(m_uvw) && file.WriteString(m_mapping_name) &&
-            file.WriteObject(static_cast<const ON_Object*>(nullptr)) &&
+            WriteEmptyObjectRecord(file) &&
             file.WriteInt(static_cast<int>(m_texture_space)) && file.WriteBool(m_bCapped);
   if (!file.EndWrite3dmChunk())
     rc = false;
