@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -20,6 +23,8 @@ struct FileTally
   int invalid_breps = 0;
   int failed_reads = 0;
   std::map<std::string, int> surfaces;  // top-level surface objects by class
+  // Per brep: face, loop, trim, edge and vertex counts, sorted.
+  std::vector<std::vector<int>> shapes;
 };
 
 bool BeginStuff(ON_BinaryArchive& ar, unsigned int stuff_tcode)
@@ -46,6 +51,8 @@ void Count(const ON_Object* obj, FileTally& tally)
     for (int fi = 0; fi < brep->m_F.Count(); ++fi)
       has_mesh = has_mesh || brep->m_F[fi].m_render_mesh != nullptr;
     tally.breps_with_render_mesh += has_mesh ? 1 : 0;
+    tally.shapes.push_back({brep->m_F.Count(), brep->m_L.Count(), brep->m_T.Count(), brep->m_E.Count(),
+                            brep->m_V.Count()});
     if (!brep->IsValid())
       ++tally.invalid_breps;
   }
@@ -136,6 +143,7 @@ FileTally ReadBreps(const std::string& bytes)
     if (!ar.EndRead3dmChunk(true) || tcode == TCODE_ENDOFFILE)
       break;
   }
+  std::sort(tally.shapes.begin(), tally.shapes.end());
   return tally;
 }
 
@@ -167,6 +175,38 @@ TEST(CorpusBreps, EveryBrepAndSurfaceReads)
     surfaces += (name == "ON_NurbsSurface") ? n : 0;
   EXPECT_EQ(surfaces, 5);
   EXPECT_EQ(total.invalid_breps, 0) << problems.str();
+}
+
+TEST(CorpusBreps, OlderFormatsGiveTheTopologyOfTheVersion3File)
+{
+  // The same models saved by Rhino 1, 2 and 3: the Rhino 1 shells and faces and the
+  // Rhino 2 brep layout are rebuilt here (vertices, flags), the version 3 files
+  // carry Rhino's own topology.
+  VEL_REQUIRE_CORPUS();
+  const std::set<std::string> differing_files = {
+    "v1_Camera.3dm",      // Rhino 3 dropped a short edge from two breps when saving
+    "v2_Camera.3dm",      // the same
+    "v2_HumanHead1.3dm",  // holds 20 of the model's 22 breps
+  };
+  const auto root = veltest::CorpusDir() / "3dm";
+  int compared = 0;
+  for (const auto& v3 : veltest::CorpusFiles("3dm/v3", {".3dm"}))
+  {
+    const std::string model = v3.filename().string().substr(3);
+    const FileTally reference = ReadBreps(veltest::ReadFileBytes(v3));
+    if (reference.breps == 0)
+      continue;
+    for (const std::string older : {"v1", "v2"})
+    {
+      const auto path = root / older / (older + "_" + model);
+      if (!std::filesystem::exists(path) || differing_files.count(path.filename().string()))
+        continue;
+      const FileTally t = ReadBreps(veltest::ReadFileBytes(path));
+      EXPECT_EQ(t.shapes, reference.shapes) << path.filename();
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 30);
 }
 
 } // namespace

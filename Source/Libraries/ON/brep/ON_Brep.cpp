@@ -1023,6 +1023,11 @@ bool ON_Brep::SetVertices()
       uf.Join(size_t(2) * ti, t.m_bRev3d ? e0 + 1 : e0);
       uf.Join(size_t(2) * ti + 1, t.m_bRev3d ? e0 : e0 + 1);
     }
+    else if (t.m_ei < 0)
+    {
+      // A trim without an edge runs along a collapsed side: one vertex.
+      uf.Join(size_t(2) * ti, size_t(2) * ti + 1);
+    }
   }
   for (int li = 0; li < m_L.Count(); ++li)
   {
