@@ -139,9 +139,10 @@ void AfxRegisterString(AFX_MODULE_STATE* module, UINT id, LPCSTR text) {
 }
 
 BOOL AfxLoadString(UINT id, CString& text) {
+  const HINSTANCE resources = AfxGetResourceHandle();  // takes the lock itself
   ModuleRegistry& reg = Modules();
   std::lock_guard<std::mutex> lock(reg.mutex);
-  auto it = reg.strings.find({AfxGetResourceHandle(), id});
+  auto it = reg.strings.find({resources, id});
   if (it == reg.strings.end()) return FALSE;
   text = it->second;
   return TRUE;
@@ -209,7 +210,9 @@ void CWnd::Invalidate(BOOL /*erase*/) { ++invalidateCount_; }
 CWnd* CWnd::GetDlgItem(int /*id*/) const { return nullptr; }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return WindowProc(message, wParam, lParam);
+  // A member bound to a control (DDX_Control) talks to the control's window.
+  CWnd* target = FromHandlePermanent(m_hWnd);
+  return (target ? target : this)->WindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -601,14 +604,16 @@ std::vector<CDialogItem*> CDialog::GetRadioGroup(int firstId) const {
 }
 
 INT_PTR CDialog::DoModal() {
-  const DialogTemplate* t = AfxFindDialogTemplate(AfxGetResourceHandle(), templateId_);
+  const HINSTANCE resources = AfxGetResourceHandle();
+  const DialogTemplate* t = AfxFindDialogTemplate(resources, templateId_);
   if (!t) return -1;
+  // The module whose resources hold the template (recorded by the UI drivers).
   modulePath_ = AfxGetModuleState()->m_strModulePath;
-  ModuleRegistry& reg = Modules();
   {
+    ModuleRegistry& reg = Modules();
     std::lock_guard<std::mutex> lock(reg.mutex);
     for (const auto& st : reg.states) {
-      if (st.second->m_hCurrentResourceHandle == AfxGetResourceHandle()) modulePath_ = st.second->m_strModulePath;
+      if (st.second->m_hCurrentResourceHandle == resources) modulePath_ = st.second->m_strModulePath;
     }
   }
 
@@ -623,15 +628,20 @@ INT_PTR CDialog::DoModal() {
   ended_ = FALSE;
   endResult_ = IDCANCEL;
 
-  OnInitDialog();
-  INT_PTR result = AfxGetUIDriver().RunDialog(*this);
+  // The window goes away however the dialog ends (a scripted answer may throw).
+  struct Close {
+    CDialog* dlg;
+    ~Close() {
+      // Members attached to its controls let go of them.
+      for (CWnd* control : dlg->bound_) control->m_hWnd = nullptr;
+      dlg->bound_.clear();
+      for (auto& item : dlg->items_) item->DestroyHandle();
+      dlg->DestroyHandle();
+    }
+  } close{this};
 
-  // The window is gone: members attached to its controls let go of them.
-  for (CWnd* control : bound_) control->m_hWnd = nullptr;
-  bound_.clear();
-  for (auto& item : items_) item->DestroyHandle();
-  DestroyHandle();
-  return result;
+  OnInitDialog();
+  return AfxGetUIDriver().RunDialog(*this);
 }
 
 BOOL CDialog::OnInitDialog() {

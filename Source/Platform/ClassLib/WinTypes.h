@@ -60,8 +60,10 @@ typedef HINSTANCE HMODULE;
 typedef void* HANDLE;
 typedef HANDLE HGLOBAL;
 
-// Entry point returned by GetProcAddress; cast it to the real signature before calling.
-typedef INT_PTR (*FARPROC)();
+// Entry point returned by GetProcAddress; cast it to the real signature before
+// calling. void(*)(void) is the type compilers accept casting to any other
+// function type without a warning (-Wcast-function-type).
+typedef void (*FARPROC)(void);
 
 #ifndef GUID_DEFINED
 #define GUID_DEFINED

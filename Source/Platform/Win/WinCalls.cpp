@@ -1,5 +1,6 @@
 #include "WinCalls.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
@@ -105,6 +106,23 @@ bool SearchWouldHitCurrentFolder(const std::string& file) {
   }
 }
 
+// `file` in `dir`; Windows names ignore case, so a file differing only in case also counts.
+std::string FindInFolder(const std::string& dir, const std::string& file) {
+  if (dir.empty()) return std::string();
+  if (IsFile(dir + "/" + file)) return dir + "/" + file;
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      if (strcasecmp(entry->d_name, file.c_str()) == 0 && IsFile(dir + "/" + entry->d_name)) {
+        found = dir + "/" + entry->d_name;
+        break;
+      }
+    }
+    closedir(d);
+  }
+  return found;
+}
+
 void* OpenPath(const std::string& path, int mode) {
   void* handle = dlopen(path.c_str(), mode);
   if (!handle) {
@@ -140,8 +158,9 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) {
     const std::string programDir = DirName(ProgramPath());
     const std::string cwd = RealPath(".");
     for (const std::string& candidate : CandidateFiles(name)) {
-      if (!programDir.empty() && IsFile(programDir + "/" + candidate)) {
-        handle = OpenPath(programDir + "/" + candidate, mode);
+      std::string local = FindInFolder(programDir, candidate);
+      if (!local.empty()) {
+        handle = OpenPath(local, mode);
         if (handle) break;
       }
       if (SearchWouldHitCurrentFolder(candidate)) continue;
@@ -196,7 +215,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
   std::string name(moduleName);
   std::replace(name.begin(), name.end(), '\\', '/');
   std::vector<std::string> wanted{BaseName(name)};
-  if (EndsWithNoCase(wanted[0], ".dll")) {
+  if (EndsWithNoCase(wanted[0], ".dll") || wanted[0].find('.') == std::string::npos) {
     for (const std::string& c : CandidateFiles(wanted[0])) wanted.push_back(c);
   }
   for (size_t i = 1; i < maps.size(); ++i) {

@@ -3,8 +3,8 @@
 // Libraries: a module handle (HMODULE) is the dlopen handle. A bare name such as
 // "A3DLIB.dll" (".dll" in any case, or no extension) stands for the library the
 // project builds for it: "lib<Name>.so", then "<Name>.so", looked for in the
-// calling program's folder and then on the standard library path. The current
-// folder is never searched. A name holding a '/' is used as a path.
+// calling program's folder (ignoring case there, as Windows would) and then on
+// the standard library path. The current folder is never searched. A name holding a '/' is used as a path.
 #pragma once
 
 #include "WinTypes.h"
