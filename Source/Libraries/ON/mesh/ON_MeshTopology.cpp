@@ -1,7 +1,6 @@
 #include "ON_Mesh.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 void ON_MeshTopology::Destroy()
@@ -71,14 +70,16 @@ bool ON_MeshTopology::Create(const ON_Mesh* mesh)
     tv.m_vi = m_vi_pool.data() + runs[r].first;
   }
 
-  // Edges and faces.
-  std::map<std::pair<int, int>, int> edge_index;
-  std::vector<std::vector<int>> edge_faces;
+  // Edges and faces: every face side is a (low, high) key; equal keys are one edge.
+  struct Side {
+    int lo, hi, face, k;
+  };
+  std::vector<Side> sides;
+  sides.reserve(static_cast<size_t>(fc) * 4);
   m_topf.SetCapacity(fc);
   m_topf.SetCount(fc);
   for (int fi = 0; fi < fc; ++fi) {
-    ON_MeshTopologyFace& tf = m_topf[fi];
-    tf = ON_MeshTopologyFace();
+    m_topf[fi] = ON_MeshTopologyFace();
     const ON_MeshFace& f = mesh->m_F[fi];
     if (!f.IsValid(vc))
       continue;
@@ -86,55 +87,91 @@ bool ON_MeshTopology::Create(const ON_Mesh* mesh)
     for (int k = 0; k < corners; ++k) {
       const int a = m_topv_map[f.vi[k]];
       const int b = m_topv_map[f.vi[(k + 1) % corners]];
-      const std::pair<int, int> key(std::min(a, b), std::max(a, b));
-      auto it = edge_index.find(key);
-      int ei;
-      if (it == edge_index.end()) {
-        ei = m_tope.Count();
-        ON_MeshTopologyEdge e;
-        e.m_topvi[0] = a;
-        e.m_topvi[1] = b;
-        m_tope.Append(e);
-        edge_faces.emplace_back();
-        edge_index.emplace(key, ei);
-      } else {
-        ei = it->second;
-      }
-      edge_faces[static_cast<size_t>(ei)].push_back(fi);
-      tf.m_topei[k] = ei;
-      tf.m_reve[k] = (m_tope[ei].m_topvi[0] == a) ? 0 : 1;
+      sides.push_back(Side{std::min(a, b), std::max(a, b), fi, k});
     }
-    if (corners == 3) {
+  }
+  // Edges are numbered in the order their first side appears.
+  std::stable_sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  });
+  struct Run {
+    size_t begin, end;
+    int first_side; // face * 4 + k of the earliest side
+  };
+  std::vector<Run> runs_e;
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    int first = sides[i].face * 4 + sides[i].k;
+    while (j < sides.size() && sides[j].lo == sides[i].lo && sides[j].hi == sides[i].hi) {
+      first = std::min(first, sides[j].face * 4 + sides[j].k);
+      ++j;
+    }
+    runs_e.push_back(Run{i, j, first});
+    i = j;
+  }
+  std::sort(runs_e.begin(), runs_e.end(),
+            [](const Run& x, const Run& y) { return x.first_side < y.first_side; });
+  m_tope.SetCapacity(runs_e.size());
+  m_tope.SetCount(static_cast<int>(runs_e.size()));
+  m_topfi_pool.resize(sides.size());
+  size_t pool = 0;
+  for (size_t ei = 0; ei < runs_e.size(); ++ei) {
+    const Run& r = runs_e[ei];
+    // The edge runs the way its first face side runs.
+    const Side* first = nullptr;
+    for (size_t i = r.begin; i < r.end; ++i)
+      if (sides[i].face * 4 + sides[i].k == r.first_side)
+        first = &sides[i];
+    const ON_MeshFace& f0 = mesh->m_F[first->face];
+    const int c0 = f0.IsTriangle() ? 3 : 4;
+    ON_MeshTopologyEdge& e = m_tope[static_cast<int>(ei)];
+    e.m_topvi[0] = m_topv_map[f0.vi[first->k]];
+    e.m_topvi[1] = m_topv_map[f0.vi[(first->k + 1) % c0]];
+    e.m_topf_count = static_cast<int>(r.end - r.begin);
+    e.m_topfi = m_topfi_pool.data() + pool;
+    // Faces at the edge in increasing face order.
+    std::vector<int> faces;
+    for (size_t i = r.begin; i < r.end; ++i) {
+      const Side& sd = sides[i];
+      faces.push_back(sd.face);
+      ON_MeshTopologyFace& tf = m_topf[sd.face];
+      tf.m_topei[sd.k] = static_cast<int>(ei);
+      const ON_MeshFace& f = mesh->m_F[sd.face];
+      tf.m_reve[sd.k] = (m_topv_map[f.vi[sd.k]] == e.m_topvi[0]) ? 0 : 1;
+    }
+    std::sort(faces.begin(), faces.end());
+    for (int fidx : faces)
+      m_topfi_pool[pool++] = fidx;
+  }
+  for (int fi = 0; fi < fc; ++fi) {
+    ON_MeshTopologyFace& tf = m_topf[fi];
+    if (tf.m_topei[0] >= 0 && mesh->m_F[fi].IsTriangle()) {
       tf.m_topei[3] = tf.m_topei[2];
       tf.m_reve[3] = tf.m_reve[2];
     }
   }
-  size_t total = 0;
-  for (const auto& ef : edge_faces)
-    total += ef.size();
-  m_topfi_pool.reserve(total);
-  for (size_t ei = 0; ei < edge_faces.size(); ++ei) {
-    ON_MeshTopologyEdge& e = m_tope[static_cast<int>(ei)];
-    e.m_topf_count = static_cast<int>(edge_faces[ei].size());
-    e.m_topfi = m_topfi_pool.data() + m_topfi_pool.size();
-    m_topfi_pool.insert(m_topfi_pool.end(), edge_faces[ei].begin(), edge_faces[ei].end());
-  }
-  // Edges at each vertex.
-  std::vector<std::vector<int>> vertex_edges(static_cast<size_t>(m_topv.Count()));
+  // Edges at each vertex, by counting.
+  const int tvc = m_topv.Count();
+  std::vector<int> start(static_cast<size_t>(tvc) + 1, 0);
   for (int ei = 0; ei < m_tope.Count(); ++ei) {
-    vertex_edges[static_cast<size_t>(m_tope[ei].m_topvi[0])].push_back(ei);
+    ++start[static_cast<size_t>(m_tope[ei].m_topvi[0]) + 1];
     if (m_tope[ei].m_topvi[1] != m_tope[ei].m_topvi[0])
-      vertex_edges[static_cast<size_t>(m_tope[ei].m_topvi[1])].push_back(ei);
+      ++start[static_cast<size_t>(m_tope[ei].m_topvi[1]) + 1];
   }
-  total = 0;
-  for (const auto& ve : vertex_edges)
-    total += ve.size();
-  m_topei_pool.reserve(total);
-  for (size_t vi = 0; vi < vertex_edges.size(); ++vi) {
-    ON_MeshTopologyVertex& tv = m_topv[static_cast<int>(vi)];
-    tv.m_tope_count = static_cast<int>(vertex_edges[vi].size());
-    tv.m_topei = m_topei_pool.data() + m_topei_pool.size();
-    m_topei_pool.insert(m_topei_pool.end(), vertex_edges[vi].begin(), vertex_edges[vi].end());
+  for (int v = 0; v < tvc; ++v)
+    start[static_cast<size_t>(v) + 1] += start[static_cast<size_t>(v)];
+  m_topei_pool.assign(static_cast<size_t>(start[static_cast<size_t>(tvc)]), 0);
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (int ei = 0; ei < m_tope.Count(); ++ei) {
+    const int a = m_tope[ei].m_topvi[0], b = m_tope[ei].m_topvi[1];
+    m_topei_pool[static_cast<size_t>(fill[static_cast<size_t>(a)]++)] = ei;
+    if (b != a)
+      m_topei_pool[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = ei;
+  }
+  for (int v = 0; v < tvc; ++v) {
+    ON_MeshTopologyVertex& tv = m_topv[v];
+    tv.m_tope_count = start[static_cast<size_t>(v) + 1] - start[static_cast<size_t>(v)];
+    tv.m_topei = m_topei_pool.data() + start[static_cast<size_t>(v)];
   }
   return true;
 }
