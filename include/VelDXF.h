@@ -1,0 +1,7 @@
+#pragma once
+
+#include "VelErrorText.h"
+
+class VelDXF {
+  VEL_CONVERTER_CLASS_COMMON(VelDXF)
+};

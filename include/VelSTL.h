@@ -1,0 +1,7 @@
+#pragma once
+
+#include "VelErrorText.h"
+
+class VelSTL {
+  VEL_CONVERTER_CLASS_COMMON(VelSTL)
+};
