@@ -51,6 +51,63 @@ bool ReadComponentHeader(ON_BinaryArchive& archive, ComponentHeader& header)
   return rc;
 }
 
+bool ReadModelAttributesHeader(ON_BinaryArchive& archive, ComponentHeader& header)
+{
+  int major = 0;
+  int minor = 0;
+  if (!archive.BeginRead3dmChunk(TCODE_MODEL_ATTRIBUTES_CHUNK, &major, &minor))
+    return false;
+  bool rc = false;
+  for (;;) {
+    if (1 != major)
+      break;
+    unsigned char status = 0;
+    // model serial numbers
+    if (!archive.ReadChar(&status))
+      break;
+    if (1 == status) {
+      unsigned int serial[3];
+      if (!archive.ReadInt(3, serial))
+        break;
+    }
+    if (!archive.ReadChar(&status))
+      break;
+    if (1 == status) {
+      if (!archive.ReadUuid(header.id))
+        break;
+      header.has_id = true;
+    }
+    // component type
+    if (!archive.ReadChar(&status))
+      break;
+    if (1 == status) {
+      unsigned int type = 0;
+      if (!archive.ReadInt(&type))
+        break;
+    }
+    if (!archive.ReadChar(&status))
+      break;
+    if (1 == status) {
+      if (!archive.ReadInt(&header.index))
+        break;
+      header.has_index = true;
+    }
+    if (!archive.ReadChar(&status))
+      break;
+    if (1 == status) {
+      if (!archive.ReadString(header.name))
+        break;
+      header.has_name = true;
+    }
+    // parent id, status and the rest are skipped by the chunk bounds
+    rc = true;
+    break;
+  }
+  if (!archive.EndRead3dmChunk())
+    rc = false;
+  return rc;
+}
+
 bool ReadCount(ON_BinaryArchive& archive, int& count, std::size_t min_elem_size)
 {
   count = 0;

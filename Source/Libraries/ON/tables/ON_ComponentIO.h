@@ -20,9 +20,14 @@ struct ComponentHeader {
   bool hidden = false;
 };
 
-// Reads the anonymous chunk that holds a component header; fields of a newer
-// minor version are skipped by the chunk bounds.
+// Reads the anonymous chunk that holds a component header as a bit mask of
+// the fields present (materials, hatch patterns); fields of a newer minor
+// version are skipped by the chunk bounds.
 bool ReadComponentHeader(ON_BinaryArchive& archive, ComponentHeader& header);
+
+// Reads the model attributes chunk that linetypes, text styles and instance
+// definitions use: each field behind a status byte (1 = present).
+bool ReadModelAttributesHeader(ON_BinaryArchive& archive, ComponentHeader& header);
 
 // Reads an element count and checks that count elements of at least
 // min_elem_size bytes each fit in what is left of the current chunk.

@@ -104,7 +104,7 @@ bool ON_Font::ReadComponentLayout(ON_BinaryArchive& file)
     return false;
   bool rc = false;
   ON_TablesIO::ComponentHeader header;
-  if (ON_TablesIO::ReadComponentHeader(file, header)) {
+  if (ON_TablesIO::ReadModelAttributesHeader(file, header)) {
     m_font_id = header.id;
     if (header.has_index)
       m_font_index = header.index;

@@ -139,7 +139,7 @@ bool ON_InstanceDefinition::ReadComponentLayout(ON_BinaryArchive& file)
     if (1 != major)
       break;
     ON_TablesIO::ComponentHeader header;
-    if (!ON_TablesIO::ReadComponentHeader(file, header))
+    if (!ON_TablesIO::ReadModelAttributesHeader(file, header))
       break;
     m_uuid = header.id;
     m_name = header.name;

@@ -88,7 +88,7 @@ bool ON_Linetype::Read(ON_BinaryArchive& file)
       rc = file.ReadUuid(m_linetype_id);
   } else if (2 == major) {
     ON_TablesIO::ComponentHeader header;
-    rc = ON_TablesIO::ReadComponentHeader(file, header) && ReadSegments(file, m_segments);
+    rc = ON_TablesIO::ReadModelAttributesHeader(file, header) && ReadSegments(file, m_segments);
     m_linetype_id = header.id;
     if (header.has_index)
       m_linetype_index = header.index;
