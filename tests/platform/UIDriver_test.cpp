@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -233,6 +234,16 @@ TEST(ScriptedMessageBoxes, AnswersAndRecords) {
   EXPECT_FALSE(ui.Shown()[0].caption.IsEmpty());
   EXPECT_EQ(ui.MessageTexts(), (std::vector<CString>{"Replace the file?", "Audit: No errors found", "Continue?", "Retry?"}));
 
+  // A window's own box keeps the caption and icon it is given.
+  CWnd owner;
+  EXPECT_EQ(owner.MessageBox("Error reading point file", "Error", MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(ui.Shown().back().caption, "Error");
+  EXPECT_EQ(ui.Shown().back().type, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(MessageBoxA(nullptr, "x", nullptr, MB_OK), IDOK);
+  EXPECT_EQ(ui.Shown().back().caption, "Error");
+  EXPECT_EQ(owner.MessageBox("y"), IDOK);
+  EXPECT_EQ(ui.Shown().back().caption, AfxGetAppName());
+
   AFX_MODULE_STATE* self = AfxGetStaticModuleState();
   AfxRegisterString(self, 61700, "From the string table");
   EXPECT_EQ(AfxMessageBox(61700u), IDOK);
@@ -343,6 +354,38 @@ TEST(ConsoleDriver, NoTerminalMeansCancel) {
   EXPECT_NE(text.find("Rhinoceros 3DM Files (*.3dm)"), std::string::npos);
   EXPECT_NE(text.find("Export Options"), std::string::npos);
   EXPECT_NE(text.find("version 1.0 \xC2\xB0"), std::string::npos) << "texts are shown as UTF-8";
+}
+
+// The same with the real standard input of a program started with </dev/null:
+// the default driver is the console one, and it must not wait.
+TEST(ConsoleDriver, DefaultDriverWithStdinFromDevNull) {
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(fileno(err), 2);
+    bool ok = AfxMessageBox("Keep going?", MB_YESNOCANCEL) == IDCANCEL;
+    CFileDialog files(TRUE, "3dm", nullptr, 6, "Rhinoceros 3DM Files (*.3dm)|*.3dm||");
+    ok = ok && files.DoModal() == IDCANCEL && files.GetPathName().IsEmpty();
+    CString password;
+    ok = ok && !AfxGetUIDriver().AskPassword("RP Password", "Password for y.rp", password);
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::rewind(err);
+  std::string text;
+  for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);
+  std::fclose(err);
+  EXPECT_NE(text.find("Keep going?"), std::string::npos) << text;
+  EXPECT_NE(text.find("no terminal to answer on: Cancel"), std::string::npos) << text;
+  EXPECT_NE(text.find("no file chosen"), std::string::npos) << text;
 }
 
 TEST(Application, ObjectsAndMainWindow) {

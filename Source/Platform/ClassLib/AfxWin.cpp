@@ -411,6 +411,20 @@ CString MessageBoxCaption() {
 
 }  // namespace
 
+LPCSTR AfxGetAppName() {
+  static thread_local CString name;
+  name = MessageBoxCaption();
+  return name.GetString();
+}
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+  return AfxGetUIDriver().MessageBox(text ? text : "", caption ? CString(caption) : MessageBoxCaption(), type);
+}
+
+int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
+  return AfxGetUIDriver().MessageBox(text ? text : "", caption ? caption : "Error", type);
+}
+
 int AfxMessageBox(LPCSTR text, UINT type, UINT /*helpId*/) {
   return AfxGetUIDriver().MessageBox(text ? text : "", MessageBoxCaption(), type);
 }

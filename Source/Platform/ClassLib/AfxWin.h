@@ -101,6 +101,8 @@ const DialogTemplate* AfxFindDialogTemplate(HINSTANCE resources, UINT id);
 LRESULT SendMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define SendMessage SendMessageA
 BOOL IsWindow(HWND hWnd);
+// A message box through the UI driver; a null caption gives "Error", as Windows does.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 class CObject {
  public:
@@ -143,6 +145,8 @@ class CWnd : public CCmdTarget {
   int GetDlgCtrlID() const { return ctrlId_; }
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // A message box owned by this window; a null caption gives the application's name.
+  int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -232,6 +236,8 @@ class CWinApp : public CWinThread {
 
 // The current module's application object (falls back to the program's); may be null.
 CWinApp* AfxGetApp();
+// The current application's name (the program's file title when there is no application object).
+LPCSTR AfxGetAppName();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
 
