@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ClassLib.h"
 #include "WinCalls.h"
@@ -386,6 +390,107 @@ TEST(ConsoleDriver, DefaultDriverWithStdinFromDevNull) {
   EXPECT_NE(text.find("Keep going?"), std::string::npos) << text;
   EXPECT_NE(text.find("no terminal to answer on: Cancel"), std::string::npos) << text;
   EXPECT_NE(text.find("no file chosen"), std::string::npos) << text;
+}
+
+// A user at a terminal (a pseudo-terminal here): another thread waits for each
+// prompt and types the answer, and sees everything the terminal shows.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ >= 0) out_ = fdopen(dup(slave_), "w");
+  }
+  ~Terminal() {
+    if (out_) std::fclose(out_);
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  bool Ok() const { return out_ != nullptr; }
+  int InputFd() const { return slave_; }
+  std::FILE* Output() const { return out_; }
+
+  // Types each answer once its prompt has appeared after the previous one.
+  void Type(std::vector<std::pair<std::string, std::string>> script) {
+    user_ = std::thread([this, script] {
+      size_t from = 0;
+      for (const auto& [prompt, answer] : script) {
+        size_t at;
+        while ((at = screen_.find(prompt, from)) == std::string::npos) {
+          pollfd p{master_, POLLIN, 0};
+          if (poll(&p, 1, 30000) <= 0) return;  // the program stopped asking: give up, the test fails
+          char buf[256];
+          ssize_t n = read(master_, buf, sizeof buf);
+          if (n <= 0) return;
+          screen_.append(buf, static_cast<size_t>(n));
+        }
+        from = at + prompt.size();
+        if (write(master_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
+      }
+      // Whatever the terminal still shows.
+      pollfd p{master_, POLLIN, 0};
+      char buf[256];
+      while (poll(&p, 1, 0) > 0) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        screen_.append(buf, static_cast<size_t>(n));
+      }
+    });
+  }
+  std::string Finish() {
+    std::fflush(out_);
+    if (user_.joinable()) user_.join();
+    return screen_;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::FILE* out_ = nullptr;
+  std::thread user_;
+  std::string screen_;
+};
+
+TEST(ConsoleDriver, AsksOnTheTerminal) {
+  Terminal term;
+  ASSERT_TRUE(term.Ok()) << "no pseudo-terminal";
+  ConsoleUIDriver console(term.InputFd(), term.Output());
+  ScopedUIDriver install(console);
+  AfxRegisterDialogTemplate(AfxGetStaticModuleState(), OptionsTemplate());
+
+  term.Type({{"Yes/No/Cancel? ", "n\n"},
+             {"password: ", "s3cret\n"},
+             {"file: ", "/tmp/my model.3dm\n"},
+             {"choice: ", "1\n"},       // version list: "2.0"
+             {"choice: ", "2\n"},       // radio group: "Binary"
+             {"(y/n): ", "n\n"},        // "Other"
+             {"]: ", "42\n"},           // count
+             {"]: ", "\n"},             // scale kept
+             {"]: ", "Caf\xC3\xA9\n"},  // name, typed as UTF-8
+             {"OK/Cancel? ", "o\n"}});
+
+  EXPECT_EQ(AfxMessageBox("Overwrite?", MB_YESNOCANCEL), IDNO);
+  CString password;
+  EXPECT_TRUE(console.AskPassword("RP Password", "Password for a.rp", password));
+  EXPECT_EQ(password, "s3cret");
+  CFileDialog files(TRUE, "3dm", nullptr, 6, "Rhinoceros 3DM Files (*.3dm)|*.3dm||");
+  EXPECT_EQ(files.DoModal(), IDOK);
+  EXPECT_EQ(files.GetPathName(), "/tmp/my model.3dm");
+  COptionsDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  std::string screen = term.Finish();
+
+  EXPECT_EQ(dlg.m_nVersion, 0);
+  EXPECT_EQ(dlg.m_nFileType, 1);
+  EXPECT_EQ(dlg.m_bOther, 0);
+  EXPECT_EQ(dlg.m_nCount, 42);
+  EXPECT_DOUBLE_EQ(dlg.m_dScale, 0.5);
+  EXPECT_EQ(dlg.m_strName, "Caf\xE9");
+  EXPECT_NE(screen.find("Overwrite?"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Password for a.rp"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("s3cret"), std::string::npos) << "the password was echoed:\n" << screen;
+  EXPECT_NE(screen.find("/tmp/my model.3dm"), std::string::npos) << "other answers are echoed";
 }
 
 TEST(Application, ObjectsAndMainWindow) {

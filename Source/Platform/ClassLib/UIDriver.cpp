@@ -338,11 +338,11 @@ class EchoOff {
     if (tcgetattr(fd_, &saved_) == 0) {
       termios quiet = saved_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      active_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+      active_ = tcsetattr(fd_, TCSANOW, &quiet) == 0;  // keeps what was typed ahead
     }
   }
   ~EchoOff() {
-    if (active_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
   }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
@@ -380,9 +380,10 @@ std::FILE* ConsoleUIDriver::Out() const { return out_ ? out_ : stderr; }
 bool ConsoleUIDriver::Interactive() const { return isatty(inFd_) == 1; }
 
 bool ConsoleUIDriver::ReadLine(CString& line, bool echo) const {
-  std::fflush(Out());
+  // Echo goes off before the prompt shows, so nothing typed after it is echoed.
   std::unique_ptr<EchoOff> quiet;
   if (!echo) quiet = std::make_unique<EchoOff>(inFd_);
+  std::fflush(Out());
   std::string bytes;
   bool any = false;
   char c = 0;
