@@ -153,3 +153,31 @@ TEST(Document, QpdfCheckAcceptsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrianglesFromPrc, ReadsTheTrianglesAsymptoteWrote) {
+  const std::string prc = veltest::ReadFileBytes(veltest::RepoDir() / "tests/a3dlib/data/asy_triangles.prc");
+  ASSERT_FALSE(prc.empty());
+  doc3d::TriangleSet set;
+  std::string error;
+  ASSERT_TRUE(doc3d::TrianglesFromPrc(prc, set, error)) << error;
+  ASSERT_EQ(set.triangles.size(), 2u);
+  // The corners of (0,0,0) (4,0,0) (0,2,0) and (4,0,0) (4,2,1) (0,2,0).
+  const Vec3 expected[2][3] = {{{0, 0, 0}, {4, 0, 0}, {0, 2, 0}}, {{4, 0, 0}, {4, 2, 1}, {0, 2, 0}}};
+  for (int t = 0; t < 2; ++t)
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(set.points.at(set.triangles[t][k])[c], expected[t][k][c], 1e-6) << t << ' ' << k;
+}
+
+TEST(TrianglesFromPrc, RefusesWhatIsNotPrc) {
+  doc3d::TriangleSet set;
+  std::string error;
+  for (const std::string& bytes : {std::string(), std::string("PRC"), std::string(200, '\xff')}) {
+    EXPECT_FALSE(doc3d::TrianglesFromPrc(bytes, set, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

@@ -20,6 +20,10 @@ struct TriangleSet {
   bool Empty() const { return triangles.empty(); }
 };
 
+// The triangles of every 3D tessellation of a PRC file; false with a reason when
+// the file cannot be decoded.
+bool TrianglesFromPrc(const std::string& prc_bytes, TriangleSet& out, std::string& error);
+
 struct Bounds {
   Vec3 min{0, 0, 0};
   Vec3 max{0, 0, 0};
