@@ -454,7 +454,7 @@ class Terminal {
 
 TEST(ConsoleDriver, AsksOnTheTerminal) {
   Terminal term;
-  ASSERT_TRUE(term.Ok()) << "no pseudo-terminal";
+  if (!term.Ok()) GTEST_SKIP() << "no pseudo-terminal available (/dev/ptmx)";
   ConsoleUIDriver console(term.InputFd(), term.Output());
   ScopedUIDriver install(console);
   AfxRegisterDialogTemplate(AfxGetStaticModuleState(), OptionsTemplate());
