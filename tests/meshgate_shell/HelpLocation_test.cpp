@@ -1,6 +1,7 @@
-// Help looks for Meshgate.chm beside the module named Meshgate.api. These run
-// in a program that never loads the plug-in from the build's program folder:
-// each test loads a copy from a folder of its own.
+// Help looks for Meshgate.chm beside the module named Meshgate.api, or beside
+// the host program when there is none. These run in a program that never
+// loads the plug-in from the build's program folder: each test loads a copy
+// from a folder of its own (the host unloads it again).
 #include "PlugInFixture.h"
 
 namespace {
@@ -26,6 +27,16 @@ TEST_F(PlugInTest, MissingHelpFileIsReported) {
   EXPECT_TRUE(host_->ExecuteMenuItem("ADBE:Meshgate_Help"));
   EXPECT_EQ(ui_.MessageTexts(), std::vector<CString>{"Error displaying Mesh Gate for Acrobat help file."});
   EXPECT_EQ(Opened(), "");
+}
+
+TEST_F(PlugInTest, RenamedPlugInLooksBesideTheHostProgram) {
+  veltest::ScratchDir dir;
+  StagePlugIn(dir.path(), "Renamed.api");
+  ASSERT_TRUE(Load({}, dir / "Renamed.api")) << host_->LastStartup().failure;
+  EXPECT_TRUE(host_->ExecuteMenuItem("ADBE:Meshgate_Help"));
+  // This test program lives in the program folder, beside the built help file.
+  EXPECT_EQ(fs::path(Opened()), veltest::BinDir() / "Meshgate.chm");
+  EXPECT_TRUE(ui_.MessageTexts().empty());
 }
 
 }  // namespace
