@@ -13,25 +13,13 @@ ON_3dPointArray Points(std::initializer_list<ON_3dPoint> list) {
   return points;
 }
 
-double DistanceToCurve(const ON_NurbsCurve& curve, const ON_3dPoint& p) {
-  // Dense search then bisection-like refinement; enough to show a point lies on the curve.
-  ON_Interval d = curve.Domain();
-  double best_t = d.Min(), best = 1e300;
-  for (int i = 0; i <= 1000; ++i) {
-    double t = d.ParameterAt(i / 1000.0);
-    double dist = curve.PointAt(t).DistanceTo(p);
-    if (dist < best) best = dist, best_t = t;
-  }
-  double step = d.Length() / 1000.0;
-  for (int k = 0; k < 60; ++k) {
-    for (double t : {best_t - step, best_t + step}) {
-      t = std::clamp(t, d.Min(), d.Max());
-      double dist = curve.PointAt(t).DistanceTo(p);
-      if (dist < best) best = dist, best_t = t;
-    }
-    step *= 0.5;
-  }
-  return best;
+// The curve is parametrised by chord length over [0, 1], so point i sits at the
+// fraction of the polygon's length that lies before it.
+std::vector<double> ChordParameters(const ON_3dPointArray& points) {
+  std::vector<double> t(points.Count(), 0.0);
+  for (int i = 1; i < points.Count(); ++i) t[i] = t[i - 1] + points[i].DistanceTo(points[i - 1]);
+  for (double& v : t) v /= t.back();
+  return t;
 }
 
 TEST(VelNurbsCurve, FittedCubicPassesThroughItsPoints) {
@@ -51,7 +39,10 @@ TEST(VelNurbsCurve, FittedCubicPassesThroughItsPoints) {
     EXPECT_EQ(curve.Degree(), std::min(3, points.Count() - 1));
     EXPECT_LT(curve.PointAtStart().DistanceTo(points[0]), 1e-9);
     EXPECT_LT(curve.PointAtEnd().DistanceTo(points[points.Count() - 1]), 1e-9);
-    for (int i = 0; i < points.Count(); ++i) EXPECT_LT(DistanceToCurve(curve, points[i]), 1e-9) << "point " << i;
+    const std::vector<double> t = ChordParameters(points);
+    ASSERT_EQ(curve.Domain().Min(), 0.0);
+    ASSERT_EQ(curve.Domain().Max(), 1.0);
+    for (int i = 0; i < points.Count(); ++i) EXPECT_LT(curve.PointAt(t[i]).DistanceTo(points[i]), 1e-9) << "point " << i;
   }
 }
 
