@@ -456,20 +456,40 @@ bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_UuidIndex>& a) {
   bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {                                    \
     return WriteArrayOf(*this, a, [this](const T& v) { return WR(v); });                             \
   }
-ON_ARCHIVE_VALUE_ARRAY(ON_2dPoint, 16, ReadPoint, WritePoint)
-ON_ARCHIVE_VALUE_ARRAY(ON_3dPoint, 24, ReadPoint, WritePoint)
-ON_ARCHIVE_VALUE_ARRAY(ON_4dPoint, 32, ReadPoint, WritePoint)
-ON_ARCHIVE_VALUE_ARRAY(ON_2dVector, 16, ReadVector, WriteVector)
-ON_ARCHIVE_VALUE_ARRAY(ON_3dVector, 24, ReadVector, WriteVector)
+// Points and vectors are packed doubles or floats, exactly as in the file, so
+// their arrays move as one block (mesh vertex arrays are large).
+#define ON_ARCHIVE_PACKED_ARRAY(T, SIZE)                                                            \
+  static_assert(sizeof(T) == SIZE, #T " must be packed");                                            \
+  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a) {                                           \
+    a.Empty();                                                                                       \
+    int n = 0;                                                                                       \
+    if (!ReadArrayCount(&n, SIZE)) return false;                                                     \
+    a.SetCount(n);                                                                                   \
+    if (n > 0 && !ReadByte(static_cast<std::size_t>(n) * SIZE, a.Array())) {                         \
+      a.Empty();                                                                                     \
+      return false;                                                                                  \
+    }                                                                                                \
+    return true;                                                                                     \
+  }                                                                                                  \
+  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {                                    \
+    const int n = a.Count();                                                                         \
+    return WriteInt(n) && (n == 0 || WriteByte(static_cast<std::size_t>(n) * SIZE, a.Array()));      \
+  }
+ON_ARCHIVE_PACKED_ARRAY(ON_2dPoint, 16)
+ON_ARCHIVE_PACKED_ARRAY(ON_3dPoint, 24)
+ON_ARCHIVE_PACKED_ARRAY(ON_4dPoint, 32)
+ON_ARCHIVE_PACKED_ARRAY(ON_2dVector, 16)
+ON_ARCHIVE_PACKED_ARRAY(ON_3dVector, 24)
+ON_ARCHIVE_PACKED_ARRAY(ON_2fPoint, 8)
+ON_ARCHIVE_PACKED_ARRAY(ON_3fPoint, 12)
+ON_ARCHIVE_PACKED_ARRAY(ON_2fVector, 8)
+ON_ARCHIVE_PACKED_ARRAY(ON_3fVector, 12)
+ON_ARCHIVE_PACKED_ARRAY(ON_Interval, 16)
 ON_ARCHIVE_VALUE_ARRAY(ON_Xform, 128, ReadXform, WriteXform)
-ON_ARCHIVE_VALUE_ARRAY(ON_2fPoint, 8, ReadPoint, WritePoint)
-ON_ARCHIVE_VALUE_ARRAY(ON_3fPoint, 12, ReadPoint, WritePoint)
-ON_ARCHIVE_VALUE_ARRAY(ON_2fVector, 8, ReadVector, WriteVector)
-ON_ARCHIVE_VALUE_ARRAY(ON_3fVector, 12, ReadVector, WriteVector)
-ON_ARCHIVE_VALUE_ARRAY(ON_Interval, 16, ReadInterval, WriteInterval)
 ON_ARCHIVE_VALUE_ARRAY(ON_BoundingBox, 48, ReadBoundingBox, WriteBoundingBox)
 ON_ARCHIVE_VALUE_ARRAY(ON_Line, 48, ReadLine, WriteLine)
 ON_ARCHIVE_VALUE_ARRAY(ON_Plane, 128, ReadPlane, WritePlane)
+#undef ON_ARCHIVE_PACKED_ARRAY
 #undef ON_ARCHIVE_VALUE_ARRAY
 
 bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a) {
@@ -981,6 +1001,25 @@ bool ON_BinaryArchive::ReadCompressedBuffer(std::size_t sizeof__outbuffer, void*
   return rc;
 }
 
+bool ON_BinaryArchive::SeekPastCompressedBuffer() {
+  if (!ReadMode()) return false;
+  std::size_t sz = 0;
+  if (!ReadSize(&sz)) return false;
+  if (sz == 0) return true;
+  ON__UINT32 crc = 0;
+  unsigned char method = 0;
+  if (!ReadInt(&crc) || !ReadChar(&method)) return false;
+  if (method == 0) {
+    if (!CheckAvailable(sz)) return false;
+    return BigSeekForward(sz);
+  }
+  if (method != 1) return false;
+  const int bad = m_bad_crc_count;
+  const bool rc = SkipChunk();
+  m_bad_crc_count = bad;  // skipped data is not verified
+  return rc;
+}
+
 // -------------------------------------------------------------------- objects
 void ON_BinaryArchive::SetSkippedClassHook(void (*hook)(void*, const ON_UUID&), void* context) {
   m_skipped_hook = hook;
@@ -1066,6 +1105,8 @@ int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, bool bManaged) {
 
 bool ON_BinaryArchive::ReadObjectUserData(ON_Object& object) {
   for (;;) {
+    // Records that end without TCODE_OPENNURBS_CLASS_END are accepted.
+    if (BytesLeft() < 4 + SizeofChunkLength()) return true;
     unsigned int t = 0;
     ON__INT64 len = 0;
     if (!BeginRead3dmBigChunk(&t, &len)) return false;
@@ -1204,43 +1245,51 @@ bool ON_BinaryArchive::WriteObject(const ON_Object& object) {
 }
 
 // ---------------------------------------------------------------- file archive
+// The position is tracked here: asking the stream for it costs a system call.
 ON_BinaryFile::ON_BinaryFile(ON::archive_mode mode) : ON_BinaryArchive(mode) {}
 ON_BinaryFile::ON_BinaryFile(ON::archive_mode mode, std::FILE* fp) : ON_BinaryArchive(mode), m_fp(fp) {
-  if (m_fp && ReadMode()) {
-    const off_t pos = ftello(m_fp);
-    if (pos >= 0 && fseeko(m_fp, 0, SEEK_END) == 0) {
-      const off_t end = ftello(m_fp);
-      if (end >= 0) m_size = static_cast<ON__UINT64>(end);
-      fseeko(m_fp, pos, SEEK_SET);
-    }
+  if (m_fp == nullptr) return;
+  const off_t pos = ftello(m_fp);
+  m_pos = (pos > 0) ? static_cast<ON__UINT64>(pos) : 0;
+  if (ReadMode() && pos >= 0 && fseeko(m_fp, 0, SEEK_END) == 0) {
+    const off_t end = ftello(m_fp);
+    if (end >= 0) m_size = static_cast<ON__UINT64>(end);
+    fseeko(m_fp, pos, SEEK_SET);
   }
 }
 ON_BinaryFile::~ON_BinaryFile() {
   if (m_fp && WriteMode()) std::fflush(m_fp);
 }
-std::size_t ON_BinaryFile::CurrentPosition() const {
-  if (m_fp == nullptr) return 0;
-  const off_t pos = ftello(m_fp);
-  return (pos < 0) ? 0 : static_cast<std::size_t>(pos);
+std::size_t ON_BinaryFile::CurrentPosition() const { return static_cast<std::size_t>(m_pos); }
+bool ON_BinaryFile::SeekFromCurrentPosition(int offset) {
+  if (offset < 0 && static_cast<ON__UINT64>(-static_cast<long long>(offset)) > m_pos) return false;
+  return SeekFromStart(static_cast<std::size_t>(static_cast<long long>(m_pos) + offset));
 }
-bool ON_BinaryFile::SeekFromCurrentPosition(int offset) { return m_fp && fseeko(m_fp, offset, SEEK_CUR) == 0; }
 bool ON_BinaryFile::SeekFromStart(std::size_t offset) {
   if (m_fp == nullptr) return false;
   if (ReadMode() && offset > m_size) return false;
-  return fseeko(m_fp, static_cast<off_t>(offset), SEEK_SET) == 0;
+  if (fseeko(m_fp, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  m_pos = offset;
+  return true;
 }
 bool ON_BinaryFile::AtEnd() const {
   if (m_fp == nullptr) return true;
-  if (ReadMode()) return CurrentPosition() >= m_size;
+  if (ReadMode()) return m_pos >= m_size;
   return std::feof(m_fp) != 0;
 }
 ON__UINT64 ON_BinaryFile::ArchiveSize() const { return ReadMode() ? m_size : 0; }
 void ON_BinaryFile::EnableMemoryBuffer(int) {}
 std::size_t ON_BinaryFile::Read(std::size_t count, void* buffer) {
-  return (m_fp && buffer) ? std::fread(buffer, 1, count, m_fp) : 0;
+  if (m_fp == nullptr || buffer == nullptr) return 0;
+  const std::size_t n = std::fread(buffer, 1, count, m_fp);
+  m_pos += n;
+  return n;
 }
 std::size_t ON_BinaryFile::Write(std::size_t count, const void* buffer) {
-  return (m_fp && buffer) ? std::fwrite(buffer, 1, count, m_fp) : 0;
+  if (m_fp == nullptr || buffer == nullptr) return 0;
+  const std::size_t n = std::fwrite(buffer, 1, count, m_fp);
+  m_pos += n;
+  return n;
 }
 bool ON_BinaryFile::Flush() { return m_fp && std::fflush(m_fp) == 0; }
 

@@ -249,6 +249,8 @@ public:
   bool ReadCompressedBufferSize(std::size_t* sizeof__outbuffer);
   // bFailedCRC (may be null) is set when the uncompressed data fails its CRC.
   bool ReadCompressedBuffer(std::size_t sizeof__outbuffer, void* outbuffer, int* bFailedCRC);
+  // Skips a whole compressed block (size field included) without inflating it.
+  bool SeekPastCompressedBuffer();
 
   // Objects: TCODE_OPENNURBS_CLASS { _UUID, _DATA, [_USERDATA...], _END }.
   // ReadObject returns 1 (read), 3 (class unknown: skipped cleanly) or 0 (failure).
@@ -360,6 +362,7 @@ protected:
 private:
   std::FILE* m_fp = nullptr;
   ON__UINT64 m_size = 0;  // file size when reading
+  ON__UINT64 m_pos = 0;
 };
 
 // Archive reading from a block of memory.

@@ -59,6 +59,8 @@ public:
   const T& operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   T& operator[](std::size_t i) { return (*this)[static_cast<int>(i)]; }
   const T& operator[](std::size_t i) const { return (*this)[static_cast<int>(i)]; }
+  T& operator[](long i) { return (*this)[static_cast<int>(i)]; }
+  const T& operator[](long i) const { return (*this)[static_cast<int>(i)]; }
   operator T*() { return (m_count > 0) ? m_store.get() : nullptr; }
   operator const T*() const { return (m_count > 0) ? m_store.get() : nullptr; }
 
@@ -253,6 +255,8 @@ public:
   const T& operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   T& operator[](std::size_t i) { return (*this)[static_cast<int>(i)]; }
   const T& operator[](std::size_t i) const { return (*this)[static_cast<int>(i)]; }
+  T& operator[](long i) { return (*this)[static_cast<int>(i)]; }
+  const T& operator[](long i) const { return (*this)[static_cast<int>(i)]; }
   operator T*() { return m_v.empty() ? nullptr : m_v.data(); }
   operator const T*() const { return m_v.empty() ? nullptr : m_v.data(); }
   T* Array() { return m_v.data(); }

@@ -271,3 +271,9 @@ ON_TextLog& ON_TextLog::operator<<(double x) {
   Print(x);
   return *this;
 }
+
+void ON_BoundingBox::Dump(ON_TextLog& text_log) const {
+  text_log.Print("ON_BoundingBox: ");
+  text_log.Print(*this);
+  text_log.Print("\n");
+}

@@ -28,9 +28,13 @@ bool MakeFrame(ON_Plane& plane, const ON_3dPoint& P, ON_3dVector X, ON_3dVector 
 }
 }  // namespace
 
-const ON_Plane ON_xy_plane(ON_origin, ON_xaxis, ON_yaxis);
-const ON_Plane ON_yz_plane(ON_origin, ON_yaxis, ON_zaxis);
-const ON_Plane ON_zx_plane(ON_origin, ON_zaxis, ON_xaxis);
+// Spelled out so they do not depend on other files' constants being initialized first.
+const ON_Plane ON_xy_plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1),
+                           ON_PlaneEquation(0, 0, 1, 0));
+const ON_Plane ON_yz_plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0),
+                           ON_PlaneEquation(1, 0, 0, 0));
+const ON_Plane ON_zx_plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0),
+                           ON_PlaneEquation(0, 1, 0, 0));
 
 // ---------------------------------------------------------------- ON_Interval
 double ON_Interval::ParameterAt(double x) const {
@@ -1005,23 +1009,24 @@ ON_3dVector ON_Ellipse::CurvatureAt(double t) const {
 }
 
 namespace {
-// Root s of (r0*z0/(s+r0))^2 + (z1/(s+1))^2 = 1 by bisection to full precision
-// (the function is monotone in s on the bracket).
+// Root q of (r0*z0/(q+r0-1))^2 + (z1/q)^2 = 1 by bisection to full precision.
+// q = s+1 in the usual formulation; solving for q keeps its relative precision
+// when the point is very close to the major axis (q tiny).
 double EllipseRoot(double r0, double z0, double z1, double g) {
   const double n0 = r0 * z0;
-  double s0 = z1 - 1.0;
-  double s1 = (g < 0.0) ? 0.0 : std::hypot(n0, z1) - 1.0;
-  double s = 0.0;
-  for (int i = 0; i < 1100; ++i) {
-    s = 0.5 * (s0 + s1);
-    if (s == s0 || s == s1) break;
-    const double a = n0 / (s + r0), b = z1 / (s + 1.0);
+  double q0 = z1;
+  double q1 = (g < 0.0) ? 1.0 : std::hypot(n0, z1);
+  double q = q0;
+  for (int i = 0; i < 2200; ++i) {
+    q = 0.5 * (q0 + q1);
+    if (q == q0 || q == q1) break;
+    const double a = n0 / (q + (r0 - 1.0)), b = z1 / q;
     const double gs = a * a + b * b - 1.0;
-    if (gs > 0.0) s0 = s;
-    else if (gs < 0.0) s1 = s;
+    if (gs > 0.0) q0 = q;
+    else if (gs < 0.0) q1 = q;
     else break;
   }
-  return s;
+  return q;
 }
 
 // Closest point (x0, x1) on the ellipse (x/e0)^2 + (x/e1)^2 = 1 with e0 >= e1 > 0
@@ -1033,9 +1038,9 @@ void ClosestOnEllipseQuadrant(double e0, double e1, double y0, double y1, double
       const double g = z0 * z0 + z1 * z1 - 1.0;
       if (g != 0.0) {
         const double r0 = (e0 / e1) * (e0 / e1);
-        const double s = EllipseRoot(r0, z0, z1, g);
-        x0 = r0 * y0 / (s + r0);
-        x1 = y1 / (s + 1.0);
+        const double q = EllipseRoot(r0, z0, z1, g);
+        x0 = r0 * y0 / (q + (r0 - 1.0));
+        x1 = y1 / q;
       } else {
         x0 = y0;
         x1 = y1;

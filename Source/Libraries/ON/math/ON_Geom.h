@@ -205,7 +205,7 @@ class ON_CLASS ON_PlaneEquation : public ON_3dVector {
 public:
   double d = 0.0;
   ON_PlaneEquation() = default;
-  ON_PlaneEquation(double xx, double yy, double zz, double dd) : ON_3dVector(xx, yy, zz), d(dd) {}
+  constexpr ON_PlaneEquation(double xx, double yy, double zz, double dd) : ON_3dVector(xx, yy, zz), d(dd) {}
   bool Create(const ON_3dPoint& P, const ON_3dVector& N);
   double ValueAt(const ON_3dPoint& P) const { return x * P.x + y * P.y + z * P.z + d; }
   bool IsValid() const { return ON_3dVector::IsValid() && ON_IsValid(d) && !IsZero(); }
@@ -220,6 +220,10 @@ public:
   ON_PlaneEquation plane_equation{0.0, 0.0, 1.0, 0.0};
 
   ON_Plane() = default;  // the world xy plane
+  // All fields given (no normalisation); lets library constants be constant-initialized.
+  constexpr ON_Plane(const ON_3dPoint& o, const ON_3dVector& x, const ON_3dVector& y, const ON_3dVector& z,
+                     const ON_PlaneEquation& e)
+      : origin(o), xaxis(x), yaxis(y), zaxis(z), plane_equation(e) {}
   ON_Plane(const ON_3dPoint& origin, const ON_3dVector& normal);
   ON_Plane(const ON_3dPoint& origin, const ON_3dVector& x_dir, const ON_3dVector& y_dir);
   ON_Plane(const ON_3dPoint& origin, const ON_3dPoint& x_point, const ON_3dPoint& plane_point);

@@ -7,13 +7,11 @@ double SafeLength3(double x, double y, double z) {
   double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
   if (b > a) std::swap(a, b);
   if (c > a) std::swap(a, c);
-  if (a <= 0.0) return 0.0;
-  if (a > ON_DBL_MIN) {
-    b /= a;
-    c /= a;
-    return a * std::sqrt(1.0 + b * b + c * c);
-  }
-  return std::sqrt(x * x + y * y + z * z);
+  if (!(a > 0.0)) return (a == 0.0) ? 0.0 : a;  // zero, or NaN passes through
+  if (std::isinf(a)) return a;
+  b /= a;
+  c /= a;
+  return a * std::sqrt(1.0 + b * b + c * c);
 }
 }  // namespace
 

@@ -18,7 +18,7 @@ class ON_CLASS ON_2dPoint {
 public:
   double x = 0.0, y = 0.0;
   ON_2dPoint() = default;
-  ON_2dPoint(double xx, double yy) : x(xx), y(yy) {}
+  constexpr ON_2dPoint(double xx, double yy) : x(xx), y(yy) {}
   explicit ON_2dPoint(const double* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0) {}
   explicit ON_2dPoint(const ON_3dPoint& p);
   ON_2dPoint(const ON_2fPoint& p);
@@ -53,7 +53,7 @@ class ON_CLASS ON_3dPoint {
 public:
   double x = 0.0, y = 0.0, z = 0.0;
   ON_3dPoint() = default;
-  ON_3dPoint(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
+  constexpr ON_3dPoint(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
   explicit ON_3dPoint(const double* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0) {}
   explicit ON_3dPoint(const float* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0) {}
   ON_3dPoint(const ON_2dPoint& p) : x(p.x), y(p.y), z(0.0) {}
@@ -106,7 +106,7 @@ class ON_CLASS ON_4dPoint {
 public:
   double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
   ON_4dPoint() = default;
-  ON_4dPoint(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
+  constexpr ON_4dPoint(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
   explicit ON_4dPoint(const double* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0), w(p ? p[3] : 1.0) {}
   ON_4dPoint(const ON_3dPoint& p) : x(p.x), y(p.y), z(p.z), w(1.0) {}
   explicit ON_4dPoint(const ON_3dVector& v);
@@ -132,7 +132,7 @@ class ON_CLASS ON_2dVector {
 public:
   double x = 0.0, y = 0.0;
   ON_2dVector() = default;
-  ON_2dVector(double xx, double yy) : x(xx), y(yy) {}
+  constexpr ON_2dVector(double xx, double yy) : x(xx), y(yy) {}
   explicit ON_2dVector(const double* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0) {}
   explicit ON_2dVector(const ON_2dPoint& p) : x(p.x), y(p.y) {}
   explicit ON_2dVector(const ON_3dVector& v);
@@ -171,7 +171,7 @@ class ON_CLASS ON_3dVector {
 public:
   double x = 0.0, y = 0.0, z = 0.0;
   ON_3dVector() = default;
-  ON_3dVector(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
+  constexpr ON_3dVector(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
   explicit ON_3dVector(const double* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0) {}
   explicit ON_3dVector(const float* p) : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0) {}
   ON_3dVector(const ON_2dVector& v) : x(v.x), y(v.y), z(0.0) {}
@@ -232,8 +232,8 @@ class ON_CLASS ON_2fPoint {
 public:
   float x = 0.0f, y = 0.0f;
   ON_2fPoint() = default;
-  ON_2fPoint(float xx, float yy) : x(xx), y(yy) {}
-  ON_2fPoint(double xx, double yy) : x(static_cast<float>(xx)), y(static_cast<float>(yy)) {}
+  constexpr ON_2fPoint(float xx, float yy) : x(xx), y(yy) {}
+  constexpr ON_2fPoint(double xx, double yy) : x(static_cast<float>(xx)), y(static_cast<float>(yy)) {}
   explicit ON_2fPoint(const ON_2dPoint& p) : x(static_cast<float>(p.x)), y(static_cast<float>(p.y)) {}
   ON_2fPoint& operator=(const ON_2dPoint& p) { x = static_cast<float>(p.x); y = static_cast<float>(p.y); return *this; }
   operator float*() { return &x; }
@@ -253,7 +253,7 @@ class ON_CLASS ON_2fVector {
 public:
   float x = 0.0f, y = 0.0f;
   ON_2fVector() = default;
-  ON_2fVector(float xx, float yy) : x(xx), y(yy) {}
+  constexpr ON_2fVector(float xx, float yy) : x(xx), y(yy) {}
   explicit ON_2fVector(const ON_2dVector& v) : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)) {}
   operator float*() { return &x; }
   operator const float*() const { return &x; }
@@ -269,7 +269,7 @@ class ON_CLASS ON_3fPoint {
 public:
   float x = 0.0f, y = 0.0f, z = 0.0f;
   ON_3fPoint() = default;
-  ON_3fPoint(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
+  constexpr ON_3fPoint(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
   ON_3fPoint(double xx, double yy, double zz)
       : x(static_cast<float>(xx)), y(static_cast<float>(yy)), z(static_cast<float>(zz)) {}
   explicit ON_3fPoint(const float* p) : x(p ? p[0] : 0.0f), y(p ? p[1] : 0.0f), z(p ? p[2] : 0.0f) {}
@@ -305,7 +305,7 @@ class ON_CLASS ON_3fVector {
 public:
   float x = 0.0f, y = 0.0f, z = 0.0f;
   ON_3fVector() = default;
-  ON_3fVector(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
+  constexpr ON_3fVector(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
   ON_3fVector(double xx, double yy, double zz)
       : x(static_cast<float>(xx)), y(static_cast<float>(yy)), z(static_cast<float>(zz)) {}
   explicit ON_3fVector(const float* p) : x(p ? p[0] : 0.0f), y(p ? p[1] : 0.0f), z(p ? p[2] : 0.0f) {}
