@@ -99,6 +99,23 @@ TEST(BadInput, DamagedChunkLengthsFail) {
   }
 }
 
+// A CRC mismatch is counted, not fatal: damage the CRC that ends the layer record.
+TEST(BadInput, CrcErrorsAreCountedNotFatal) {
+  std::string bytes = SmallFile(4);
+  const unsigned int tcode = TCODE_LAYER_RECORD;
+  const std::string key(reinterpret_cast<const char*>(&tcode), 4);
+  const std::size_t at = bytes.find(key);
+  ASSERT_NE(at, std::string::npos);
+  unsigned int length = 0;
+  std::memcpy(&length, &bytes[at + 4], 4);
+  ASSERT_LT(at + 8 + length, bytes.size());
+  bytes[at + 8 + length - 1] ^= 0x5A;  // last byte of the stored CRC
+  ONX_Model model;
+  EXPECT_TRUE(ReadBytes(bytes, model));
+  EXPECT_GT(model.m_crc_error_count, 0);
+  EXPECT_EQ(model.m_layer_table.Count(), 1);
+}
+
 // Flipping every byte in turn must never crash; most flips fail the read.
 TEST(BadInput, SingleByteDamageNeverCrashes) {
   const std::string good = SmallFile(3);

@@ -164,3 +164,69 @@ TEST_F(CorpusTest, MatchesRhino3dm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read -> write (version 4, in memory) -> read through our own code keeps
+// every table entry, object, attribute and mesh.
+TEST(CorpusRoundTrip, ReadWriteReadLosesNothing) {
+  VEL_REQUIRE_CORPUS();
+  for (const auto& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+    SCOPED_TRACE(file.filename().string());
+    ONX_Model a;
+    ASSERT_TRUE(a.Read(file.string().c_str()));
+    int repairs = 0;
+    if (a.Audit(false, &repairs, nullptr, nullptr) != 0) a.Polish();
+    ON_Write3dmBufferArchive out(0, 0, 4, ON_VERSION);
+    ON_wString log_text;
+    ON_TextLog log(log_text);
+    ASSERT_TRUE(a.Write(out, 4, nullptr, &log)) << Utf8(log_text);
+    ON_Read3dmBufferArchive in(out.SizeOfArchive(), out.Buffer(), false, 0, 0);
+    ONX_Model b;
+    ASSERT_TRUE(b.Read(in));
+
+    EXPECT_EQ(Utf8(b.m_properties.m_Notes.m_notes), Utf8(a.m_properties.m_Notes.m_notes));
+    ASSERT_EQ(b.m_layer_table.Count(), a.m_layer_table.Count());
+    for (int i = 0; i < a.m_layer_table.Count(); ++i) {
+      EXPECT_EQ(Utf8(b.m_layer_table[i].LayerName()), Utf8(a.m_layer_table[i].LayerName()));
+      EXPECT_EQ(b.m_layer_table[i].Color(), a.m_layer_table[i].Color());
+      EXPECT_EQ(0, ON_UuidCompare(b.m_layer_table[i].m_layer_id, a.m_layer_table[i].m_layer_id));
+    }
+    EXPECT_EQ(b.m_material_table.Count(), a.m_material_table.Count());
+    EXPECT_EQ(b.m_light_table.Count(), a.m_light_table.Count());
+    EXPECT_EQ(b.m_idef_table.Count(), a.m_idef_table.Count());
+    EXPECT_EQ(b.m_group_table.Count(), a.m_group_table.Count());
+    EXPECT_EQ(b.m_skipped_object_count, 0);
+    ASSERT_EQ(b.m_object_table.Count(), a.m_object_table.Count());
+    for (int i = 0; i < a.m_object_table.Count(); ++i) {
+      const ONX_Model_Object& x = a.m_object_table[i];
+      const ONX_Model_Object& y = b.m_object_table[i];
+      ASSERT_TRUE(x.m_object && y.m_object);
+      ASSERT_STREQ(y.m_object->ClassId()->ClassName(), x.m_object->ClassId()->ClassName()) << "object " << i;
+      EXPECT_EQ(0, ON_UuidCompare(y.m_attributes.m_uuid, x.m_attributes.m_uuid)) << "object " << i;
+      EXPECT_EQ(y.m_attributes.m_layer_index, x.m_attributes.m_layer_index) << "object " << i;
+      EXPECT_EQ(y.m_attributes.Mode(), x.m_attributes.Mode()) << "object " << i;
+      EXPECT_EQ(y.m_attributes.m_color, x.m_attributes.m_color) << "object " << i;
+      const ON_Mesh* mx = ON_Mesh::Cast(x.m_object);
+      const ON_Mesh* my = ON_Mesh::Cast(y.m_object);
+      if (mx && my) {
+        ASSERT_EQ(my->m_V.Count(), mx->m_V.Count()) << "object " << i;
+        ASSERT_EQ(my->m_F.Count(), mx->m_F.Count()) << "object " << i;
+        bool same = true;
+        for (int v = 0; v < mx->m_V.Count() && same; ++v) same = my->m_V[v] == mx->m_V[v];
+        for (int f = 0; f < mx->m_F.Count() && same; ++f)
+          for (int k = 0; k < 4; ++k) same = same && my->m_F[f].vi[k] == mx->m_F[f].vi[k];
+        EXPECT_TRUE(same) << "mesh " << i;
+        EXPECT_EQ(my->m_N.Count(), mx->m_N.Count());
+      }
+      const ON_Brep* bx = ON_Brep::Cast(x.m_object);
+      const ON_Brep* by = ON_Brep::Cast(y.m_object);
+      if (bx && by) {
+        EXPECT_EQ(by->m_F.Count(), bx->m_F.Count());
+        EXPECT_EQ(by->m_E.Count(), bx->m_E.Count());
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,7 +1,5 @@
 // ONX_Model in memory: table entries, emptying, lookups, audit and polish.
 // Reading and writing live in ONX_ModelRead.cpp and ONX_ModelWrite.cpp.
-#include "ONX_ModelReady.h"
-#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -449,4 +447,3 @@ void ONX_Model::Dump(ON_TextLog& dump) const {
   }
 }
 
-#endif  // ONX_MODEL_READY

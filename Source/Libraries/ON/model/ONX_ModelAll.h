@@ -1,7 +1,4 @@
 // ONX_Model: a whole 3DM model in memory, read from and written to files.
 #pragma once
 
-#include "ONX_ModelReady.h"
-#if ONX_MODEL_READY
 #include "ONX_Model.h"
-#endif

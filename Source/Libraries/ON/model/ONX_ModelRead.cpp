@@ -7,8 +7,6 @@
 // simply met or not met. Damage to the chunk structure (a chunk that overruns
 // its parent, a truncated file, a missing end mark) fails the read; a record
 // whose contents cannot be read inside a sound chunk is left out and counted.
-#include "ONX_ModelReady.h"
-#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -548,4 +546,3 @@ bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   return rc;
 }
 
-#endif  // ONX_MODEL_READY

@@ -7,8 +7,6 @@
 // NURBS and B-rep records and the version 1 annotation records) are not
 // converted: they are recorded as skipped objects with the class id of the
 // class they would become.
-#include "ONX_ModelReady.h"
-#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -20,6 +18,7 @@
 
 #include "../mesh/ON_Mesh.h"
 #include "../mesh/ON_PointGeometry.h"
+#include "../annotation/ON_TextDot.h"
 
 namespace onx_internal {
 
@@ -232,7 +231,6 @@ bool ModelReader::ReadV1Point() {
   ON_3dmObjectAttributes attr;
   V1Extras extras;
   if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count())) return false;
-#if ONX_HAVE_ANNOTATION_DOT
   if (extras.dot) {
     auto dot = std::make_unique<ON_AnnotationTextDot>();
     dot->point = point;
@@ -248,7 +246,6 @@ bool ModelReader::ReadV1Point() {
     AddObject(arrow.release(), attr);
     return true;
   }
-#endif
   AddObject(new ON_Point(point), attr);
   return true;
 }
@@ -355,4 +352,3 @@ bool ModelReader::ReadV1SpotLight() {
 
 }  // namespace onx_internal
 
-#endif  // ONX_MODEL_READY

@@ -1,8 +1,6 @@
 // ONX_Model::Write: archives of version 2, 3 and 4 with 4-byte chunk lengths.
 // Tables appear in the order readers of those versions expect; a version
 // leaves out the tables it does not have.
-#include "ONX_ModelReady.h"
-#if ONX_MODEL_READY
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -225,4 +223,3 @@ bool ONX_Model::Write(const wchar_t* filename, int version, const char* sStartSe
   return rc;
 }
 
-#endif  // ONX_MODEL_READY
