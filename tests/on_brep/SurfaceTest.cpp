@@ -297,3 +297,32 @@ TEST(SurfaceArchive, HugeCountsAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NurbsSurface, PeriodicTubeIsClosedAndPeriodicInOneDirection)
+{
+  // Cubic periodic ring of 6 points (3 repeated) in u, straight in v.
+  const int n = 6 + 3;
+  ON_NurbsSurface s(3, false, 4, 2, n, 2);
+  for (int i = 0; i < n; ++i)
+  {
+    const double a = 2.0 * ON_PI * (i % 6) / 6.0;
+    for (int j = 0; j < 2; ++j)
+      s.SetCV(i, j, ON_3dPoint(std::cos(a), std::sin(a), 3.0 * j));
+  }
+  for (int k = 0; k < s.KnotCount(0); ++k)
+    s.SetKnot(0, k, k - 2.0);
+  s.SetKnot(1, 0, 0.0);
+  s.SetKnot(1, 1, 1.0);
+  ASSERT_TRUE(s.IsValid());
+  EXPECT_TRUE(s.IsPeriodic(0));
+  EXPECT_TRUE(s.IsClosed(0));
+  EXPECT_FALSE(s.IsPeriodic(1));
+  EXPECT_FALSE(s.IsClosed(1));
+  s.SetKnot(0, 1, -0.5);  // uneven spacing breaks the wrap-around
+  EXPECT_FALSE(s.IsPeriodic(0));
+}
+
+} // namespace

@@ -11,7 +11,9 @@ constexpr unsigned int kProxyDomainVersion = 200206180;
 
 bool HasProxyDomains(const ON_BinaryArchive& file)
 {
-  return file.Archive3dmVersion() >= 3 && file.ArchiveOpenNURBSVersion() >= kProxyDomainVersion;
+  // An archive that does not say which openNURBS wrote it is taken as current.
+  const unsigned int v = file.ArchiveOpenNURBSVersion();
+  return file.Archive3dmVersion() >= 3 && (v == 0 || v >= kProxyDomainVersion);
 }
 
 // Opens the anonymous chunk of a component array and reads its version and count.
@@ -492,7 +494,7 @@ bool ON_Brep::Read(ON_BinaryArchive& file)
       }
     }
   }
-  if (file.ArchiveOpenNURBSVersion() < 20021002)
+  if (file.ArchiveOpenNURBSVersion() != 0 && file.ArchiveOpenNURBSVersion() < 20021002)
     m_is_solid = 0;
   if (!rc)
     Destroy();

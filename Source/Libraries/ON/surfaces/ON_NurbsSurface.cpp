@@ -532,11 +532,12 @@ bool ON_NurbsSurface::IsClosed(int dir) const
 
 bool ON_NurbsSurface::IsPeriodic(int dir) const
 {
-  if (dir < 0 || dir > 1 || !m_knot[dir] || m_order[dir] < 3)
+  if (dir < 0 || dir > 1 || !m_knot[dir] || !m_cv || m_order[dir] < 3)
     return false;
-  // Periodic when the first and last degree CVs of every row coincide and the end
-  // spans repeat.
-  const int deg = m_order[dir] - 1;
+  // Periodic: the last degree CVs of every row repeat the first ones and the
+  // knot spacing wraps around with the period of the domain.
+  const int order = m_order[dir];
+  const int deg = order - 1;
   const int n = m_cv_count[dir];
   if (n < 2 * deg)
     return false;
@@ -552,13 +553,10 @@ bool ON_NurbsSurface::IsPeriodic(int dir) const
           return false;
     }
   const double* k = m_knot[dir];
-  for (int i = 0; i + 1 < 2 * deg; ++i)
-  {
-    const double d0 = k[i + 1] - k[i];
-    const double d1 = k[n - 1 + i - deg + 1] - k[n - 1 + i - deg];
-    if (std::fabs(d0 - d1) > ON_ZERO_TOLERANCE * (1.0 + std::fabs(d0)))
+  const double period = k[n - 1] - k[order - 2];
+  for (int i = 0; i <= 2 * order - 4; ++i)
+    if (std::fabs((k[i + n - order + 1] - k[i]) - period) > ON_SQRT_EPSILON * (1.0 + std::fabs(period)))
       return false;
-  }
   return true;
 }
 

@@ -144,6 +144,10 @@ bool ON_RevSurface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
 {
   if (!m_curve)
     return false;
+  // The control net of the NURBS form encloses the surface.
+  ON_NurbsSurface nurbs;
+  if (GetNurbForm(nurbs) != 0)
+    return nurbs.GetBBox(boxmin, boxmax, bGrowBox);
   return SampledBBox(boxmin, boxmax, bGrowBox, 16);
 }
 
