@@ -14,44 +14,47 @@ int ON_KnotCount(int order, int cv_count)
 
 namespace {
 
-// Full knot vector (cv_count + order values) from openNURBS knots; the two
-// superfluous end values are never read by the algorithms below.
-std::vector<double> FullKnots(const ON_NurbsCurve& c)
-{
-  const int kc = c.KnotCount();
-  std::vector<double> U(static_cast<size_t>(kc) + 2);
-  for (int i = 0; i < kc; ++i)
-    U[static_cast<size_t>(i) + 1] = c.m_knot[i];
-  U.front() = c.m_knot[0];
-  U.back() = c.m_knot[kc - 1];
-  return U;
-}
+// Full knot vector read straight from openNURBS knots (index shifted by one,
+// the superfluous end values repeat their neighbours).
+struct KnotView {
+  const double* K;
+  int kc;
+  double operator[](int i) const { return K[i <= 0 ? 0 : (i - 1 >= kc ? kc - 1 : i - 1)]; }
+};
 
 // Span k (full indexing) with U[k] <= t < U[k+1] (side >= 0) or U[k] < t <= U[k+1]
 // (side < 0), restricted to non-empty spans p..n-1.
-int FindSpan(int n, int p, double t, const std::vector<double>& U, int side)
+template <class Knots>
+int FindSpan(int n, int p, double t, const Knots& U, int side)
 {
   int lo = p, hi = n - 1;
-  // Skip empty spans at both ends.
   while (lo < hi && U[lo] == U[lo + 1]) ++lo;
   while (hi > lo && U[hi] == U[hi + 1]) --hi;
-  if (t <= U[lo + 1] && (side >= 0 || t <= U[lo]))
-    return lo;
-  if (t >= U[hi])
-    return hi;
-  int k = lo;
-  if (side < 0) {
-    // last k with U[k] < t
-    while (k + 1 <= hi && U[k + 1] < t) ++k;
-  } else {
-    while (k + 1 <= hi && U[k + 1] <= t) ++k;
+  if (side >= 0) {
+    // Largest k in [lo, hi] with U[k] <= t.
+    if (t < U[lo + 1])
+      return lo;
+    int a = lo, b = hi;
+    while (a < b) {
+      const int m = (a + b + 1) / 2;
+      if (U[m] <= t) a = m; else b = m - 1;
+    }
+    return a;
   }
-  while (k > lo && U[k] == U[k + 1]) --k;
-  return k;
+  // Smallest k in [lo, hi] with t <= U[k+1].
+  if (t > U[hi])
+    return hi;
+  int a = lo, b = hi;
+  while (a < b) {
+    const int m = (a + b) / 2;
+    if (t <= U[m + 1]) b = m; else a = m + 1;
+  }
+  return a;
 }
 
 // Basis functions and derivatives (ders[d][j], j = 0..p) on span k.
-void DersBasisFuns(int k, double t, int p, int nd, const std::vector<double>& U,
+template <class Knots>
+void DersBasisFuns(int k, double t, int p, int nd, const Knots& U,
                    std::vector<std::vector<double>>& ders)
 {
   std::vector<std::vector<double>> ndu(p + 1, std::vector<double>(p + 1, 0.0));
@@ -121,7 +124,7 @@ void InsertKnotOnce(ON_NurbsCurve& c, double t)
   const int p = c.m_order - 1;
   const int n = c.m_cv_count;
   const int cvdim = c.CVSize();
-  std::vector<double> U = FullKnots(c);
+  const KnotView U{c.m_knot, c.KnotCount()};
   const int k = FindSpan(n, p, t, U, 0);
   std::vector<double> P(static_cast<size_t>(n + 1) * cvdim);
   for (int i = 0; i <= n; ++i) {
@@ -612,7 +615,7 @@ bool ON_NurbsCurve::Evaluate(double t, int der_count, int v_stride, double* v, i
   const int p = m_order - 1;
   const int n = m_cv_count;
   const int cvdim = CVSize();
-  const std::vector<double> U = FullKnots(*this);
+  const KnotView U{m_knot, KnotCount()};
   const int k = FindSpan(n, p, t, U, side);
   std::vector<std::vector<double>> ders;
   DersBasisFuns(k, t, p, der_count, U, ders);
