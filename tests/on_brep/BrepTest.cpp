@@ -191,6 +191,20 @@ TEST(Brep, CopyAndDuplicateAreDeep)
   EXPECT_EQ(ON_3dPoint(original.m_F[0].m_render_mesh->m_V[0]), ON_3dPoint(0, 0, 0.5));
 }
 
+TEST(Brep, GetMeshListsOneEntryPerFace)
+{
+  ON_Brep brep = MakePatchBrepWithMeshes();
+  ASSERT_NE(brep.NewFace(*std::unique_ptr<ON_Surface>(NewPatch())), nullptr);
+  ON_SimpleArray<const ON_Mesh*> meshes;
+  EXPECT_EQ(brep.GetMesh(ON::render_mesh, meshes), 1);
+  ASSERT_EQ(meshes.Count(), 2);
+  EXPECT_EQ(meshes[0], brep.m_F[0].m_render_mesh);
+  EXPECT_EQ(meshes[1], nullptr);
+  brep.DestroyMesh(ON::render_mesh);
+  EXPECT_EQ(brep.m_F[0].m_render_mesh, nullptr);
+  EXPECT_NE(brep.m_F[0].m_analysis_mesh, nullptr);
+}
+
 TEST(Brep, TransformMovesSurfacesCurvesVerticesAndMeshes)
 {
   ON_Brep brep = MakePatchBrepWithMeshes();

@@ -774,6 +774,24 @@ ON_BrepVertex* ON_Brep::Vertex(int vertex_index) const
                                                             : nullptr;
 }
 
+int ON_Brep::GetMesh(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes) const
+{
+  int count = 0;
+  for (int fi = 0; fi < m_F.Count(); ++fi)
+  {
+    const ON_Mesh* mesh = m_F[fi].Mesh(mesh_type);
+    meshes.Append(mesh);
+    count += mesh ? 1 : 0;
+  }
+  return count;
+}
+
+void ON_Brep::DestroyMesh(ON::mesh_type mesh_type, bool bDeleteMesh)
+{
+  for (int fi = 0; fi < m_F.Count(); ++fi)
+    m_F[fi].DestroyMesh(mesh_type, bDeleteMesh);
+}
+
 // ---------------------------------------------------------------------------
 // Building
 

@@ -374,6 +374,11 @@ public:
   ON_BrepTrim* Trim(int trim_index) const;
   ON_BrepLoop* Loop(int loop_index) const;
   ON_BrepVertex* Vertex(int vertex_index) const;
+  // Appends each face's mesh of the given type (nullptr for faces without one) and
+  // returns how many faces have one.
+  int GetMesh(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes) const;
+  void DestroyMesh(ON::mesh_type mesh_type, bool bDeleteMesh = true);
+
   // Loop type from the signed area of the loop's 2d curves (outer = counter-clockwise).
   int LoopDirection(const ON_BrepLoop& loop) const;
 
