@@ -11,10 +11,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct FileSummary {
+  std::vector<ON_Layer> layer_list;
+  std::vector<ON_InstanceDefinition> idef_list;
+  ON_3dmProperties properties_read;
   int layers = 0;
   int table_records = 0;
   int skipped_classes = 0;
@@ -41,8 +45,7 @@ class Scanner {
       bool ok = true;
       switch (tcode) {
       case TCODE_PROPERTIES_TABLE: {
-        ON_3dmProperties props;
-        ok = props.Read(a_);
+        ok = s_.properties_read.Read(a_);
         s_.properties = ok;
         break;
       }
@@ -126,7 +129,10 @@ class Scanner {
       s_.annotations++;
     else
       s_.table_records++;
+    if (const ON_InstanceDefinition* idef = ON_InstanceDefinition::Cast(object))
+      s_.idef_list.push_back(*idef);
     if (const ON_Layer* layer = ON_Layer::Cast(object)) {
+      s_.layer_list.push_back(*layer);
       s_.layers++;
       if (layer->LayerName().IsEmpty())
         return Fail("layer without a name");
@@ -220,6 +226,33 @@ int ArchiveVersionFromHeader(const char header[32])
   return std::atoi(digits);
 }
 
+// Scans one file; false when it is not a 3DM file. Version 1 files have no
+// tables: only their settings are read.
+bool ScanFile(const veltest::fs::path& path, FileSummary& summary, bool& scanned)
+{
+  scanned = false;
+  std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(path.string().c_str(), "rb"));
+  if (!fp)
+    return false;
+  char header[32];
+  if (std::fread(header, 1, 32, fp.get()) != 32U)
+    return false;
+  const int version = ArchiveVersionFromHeader(header);
+  if (version <= 0)
+    return false;
+  ON_BinaryFile archive(ON::read, fp.get());
+  archive.SetArchive3dmVersion(version);
+  if (1 == version) {
+    ON_3dmSettings settings;
+    const std::size_t pos = archive.CurrentPosition();
+    summary.settings = settings.Read(archive) && archive.CurrentPosition() == pos;
+    return summary.settings;
+  }
+  scanned = true;
+  Scanner scanner(archive, summary);
+  return scanner.Run();
+}
+
 TEST(CorpusTables, EveryFileReadsWithTheseClasses)
 {
   VEL_REQUIRE_CORPUS();
@@ -229,26 +262,12 @@ TEST(CorpusTables, EveryFileReadsWithTheseClasses)
   int files_with_layers = 0;
   int total_attributes = 0;
   for (const auto& path : files) {
-    std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(path.string().c_str(), "rb"));
-    ASSERT_TRUE(fp) << path;
-    char header[32];
-    ASSERT_EQ(std::fread(header, 1, 32, fp.get()), 32U) << path;
-    const int version = ArchiveVersionFromHeader(header);
-    ASSERT_GT(version, 0) << path;
-    ON_BinaryFile archive(ON::read, fp.get());
-    archive.SetArchive3dmVersion(version);
     FileSummary summary;
-    if (1 == version) {
-      // version 1 settings are found by scanning the file
-      ON_3dmSettings settings;
-      const std::size_t pos = archive.CurrentPosition();
-      EXPECT_TRUE(settings.Read(archive)) << path;
-      EXPECT_EQ(archive.CurrentPosition(), pos) << path;
-      continue;
-    }
-    Scanner scanner(archive, summary);
-    const bool ok = scanner.Run();
+    bool scanned = false;
+    const bool ok = ScanFile(path, summary, scanned);
     EXPECT_TRUE(ok) << path << ": " << summary.failure;
+    if (!scanned)
+      continue;
     EXPECT_TRUE(summary.properties) << path;
     EXPECT_TRUE(summary.settings) << path;
     if (summary.layers > 0)
@@ -261,3 +280,20 @@ TEST(CorpusTables, EveryFileReadsWithTheseClasses)
 }
 
 }  // namespace
+
+namespace ontables_corpus {
+
+bool ScanFileForReference(const veltest::fs::path& path, std::vector<ON_Layer>& layers,
+                          std::vector<ON_InstanceDefinition>& idefs, ON_3dmProperties& props)
+{
+  FileSummary summary;
+  bool scanned = false;
+  if (!ScanFile(path, summary, scanned) || !scanned)
+    return false;
+  layers = summary.layer_list;
+  idefs = summary.idef_list;
+  props = summary.properties_read;
+  return true;
+}
+
+}  // namespace ontables_corpus
