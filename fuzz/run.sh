@@ -2,6 +2,7 @@
 # Builds the ONX_Model::Read fuzzer with clang (libFuzzer, ASan, UBSan) and runs
 # it, seeded with the 3DM files of the shared corpus.
 #   fuzz/run.sh [seconds]     default 600
+# Extra libFuzzer flags go in FUZZ_ARGS (for example FUZZ_ARGS=-detect_leaks=0).
 # Findings land in build-fuzz/findings; the growing corpus in build-fuzz/corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,4 +20,4 @@ for d in "$seeds"/*/; do [ -d "$d" ] && seed_dirs+=("$d"); done
 
 cd "$build/findings"
 exec "$build/fuzz_onx_read" -max_total_time="$seconds" -max_len=4000000 -rss_limit_mb=2048 \
-  -timeout=25 -print_final_stats=1 "$build/corpus" "${seed_dirs[@]}"
+  -timeout=25 -print_final_stats=1 ${FUZZ_ARGS:-} "$build/corpus" "${seed_dirs[@]}"

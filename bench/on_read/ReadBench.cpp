@@ -101,7 +101,8 @@ int Register() {
   for (const char* f : kFiles) {
     const std::string name = fs::path(f).stem().string();
     benchmark::RegisterBenchmark(("ONX_Model_Read/" + name).c_str(), BM_ONX_Read, std::string(f))
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();  // wall time, as the rhino3dm cases measure
     benchmark::RegisterBenchmark(("rhino3dm_Read/" + name).c_str(), BM_Rhino3dm_Read, std::string(f))
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

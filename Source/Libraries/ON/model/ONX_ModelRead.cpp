@@ -493,18 +493,17 @@ bool ModelReader::ReadUserTable() {
 }
 
 bool ModelReader::ReadEndMark(ON__INT64 length) {
-  // The chunk holds the length of the file: 4 bytes, or 8 in version 5+.
-  const std::size_t size = m_archive.SizeofChunkLength();
-  if (length < static_cast<ON__INT64>(size)) return length >= 4 ? true : false;
-  if (size == 8) {
+  // The chunk holds the length of the file: 8 bytes in version 5+, else 4.
+  if (length >= 8 && m_archive.SizeofChunkLength() == 8) {
     ON__INT64 v = 0;
     if (!m_archive.ReadBigInt(&v)) return false;
     m_model.m_file_length = static_cast<std::size_t>(v);
-  } else {
-    unsigned int v = 0;
-    if (!m_archive.ReadInt(&v)) return false;
-    m_model.m_file_length = v;
+    return true;
   }
+  if (length < 4) return false;
+  unsigned int v = 0;
+  if (!m_archive.ReadInt(&v)) return false;
+  m_model.m_file_length = v;
   return true;
 }
 
