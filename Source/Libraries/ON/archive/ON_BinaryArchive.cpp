@@ -1068,7 +1068,12 @@ int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, bool bManaged) {
       } else {
         pID = ON_ClassId::ClassId(uuid);
       }
-      if (pID == nullptr || (pObject == nullptr && pID->Create() == nullptr)) {
+      std::unique_ptr<ON_Object> owned;
+      if (pObject == nullptr && pID != nullptr) {
+        owned.reset(pID->Create());
+        pObject = owned.get();
+      }
+      if (pID == nullptr || pObject == nullptr) {
         // Unknown (or abstract) class: skip the rest of the record.
         rc = 3;
         m_skipped_class_ids.push_back(uuid);
@@ -1080,18 +1085,11 @@ int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, bool bManaged) {
         rc = 0;
         break;
       }
-      std::unique_ptr<ON_Object> owned;
       if (t != TCODE_OPENNURBS_CLASS_DATA || len <= 0) {
         rc = 0;
-      } else {
-        if (pObject == nullptr) {
-          owned.reset(pID->Create());
-          pObject = owned.get();
-        }
-        if (pObject == nullptr || !pObject->Read(*this)) {
-          ON_ERROR("ON_BinaryArchive::ReadObject - object data could not be read");
-          rc = 0;
-        }
+      } else if (!pObject->Read(*this)) {
+        ON_ERROR("ON_BinaryArchive::ReadObject - object data could not be read");
+        rc = 0;
       }
       if (!EndRead3dmChunk(true)) rc = 0;
       if (rc == 1 && pObject != nullptr && !ReadObjectUserData(*pObject)) rc = 0;
