@@ -2,6 +2,7 @@
 // and on damaged input.
 
 #include "PRCFileReader.h"
+#include "PRCZlib.h"
 
 #include "TestFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,4 +129,106 @@ TEST(PRCReader, HugeCountsAreRefusedBeforeAllocating)
     std::string error;
     EXPECT_FALSE(prc::ReadPrc(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file, error));
     EXPECT_NE(error.find("file structures"), std::string::npos);
+}
+
+namespace {
+
+uint32_t U32At(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void PutU32At(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// The Asymptote file taken apart: the bytes before the first section, and the six
+// decompressed streams (five sections and the model file).
+struct Parts {
+    std::string head;
+    std::vector<std::vector<uint8_t>> plain;
+};
+
+// Offsets of a one-structure file: six at 71, then the model file and the file size.
+constexpr size_t kOffsetsAt = 71;
+
+Parts TakeApart(const std::string& file)
+{
+    Parts p;
+    std::vector<size_t> bounds;
+    for (int i = 1; i < 6; ++i)
+        bounds.push_back(U32At(file, kOffsetsAt + 4 * static_cast<size_t>(i)));
+    bounds.push_back(U32At(file, kOffsetsAt + 24));
+    bounds.push_back(U32At(file, kOffsetsAt + 28));
+    p.head = file.substr(0, bounds[0]);
+    for (size_t s = 0; s + 1 < bounds.size(); ++s) {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_TRUE(prc::Inflate(reinterpret_cast<const uint8_t*>(file.data()) + bounds[s], bounds[s + 1] - bounds[s],
+                                 1 << 20, out, error))
+            << error;
+        p.plain.push_back(out);
+    }
+    return p;
+}
+
+std::string PutTogether(const Parts& p)
+{
+    std::string file = p.head;
+    std::vector<uint32_t> starts;
+    for (const auto& plain : p.plain) {
+        starts.push_back(static_cast<uint32_t>(file.size()));
+        std::vector<uint8_t> packed;
+        EXPECT_TRUE(prc::Deflate(plain, packed));
+        file.append(packed.begin(), packed.end());
+    }
+    for (int i = 1; i < 6; ++i)
+        PutU32At(file, kOffsetsAt + 4 * static_cast<size_t>(i), starts[static_cast<size_t>(i - 1)]);
+    PutU32At(file, kOffsetsAt + 24, starts[5]);
+    PutU32At(file, kOffsetsAt + 28, static_cast<uint32_t>(file.size()));
+    return file;
+}
+
+}  // namespace
+
+TEST(PRCReader, DamageInsideValidCompressedSectionsFailsCleanly)
+{
+    // zlib's checksum catches damaged compressed bytes; this reaches the decoder itself with
+    // flipped bits and cut sections that still decompress.
+    const std::string original = veltest::ReadFileBytes(AsyFixture());
+    const Parts parts = TakeApart(original);
+    ASSERT_EQ(parts.plain.size(), 6u);
+    {
+        prc::PrcFile file;
+        std::string error;
+        const std::string same = PutTogether(parts);
+        ASSERT_TRUE(prc::ReadPrc(reinterpret_cast<const uint8_t*>(same.data()), same.size(), file, error)) << error;
+    }
+    std::mt19937 rng(99);
+    int failures = 0;
+    for (int round = 0; round < 300; ++round) {
+        Parts damaged = parts;
+        auto& section = damaged.plain[static_cast<size_t>(1 + round % 5)];  // tree, tessellation, ..., model file
+        if (section.empty())
+            continue;
+        if (round % 3 == 0) {
+            section.resize(std::uniform_int_distribution<size_t>(0, section.size() - 1)(rng));
+        } else {
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                const size_t bit = std::uniform_int_distribution<size_t>(0, section.size() * 8 - 1)(rng);
+                section[bit / 8] = static_cast<uint8_t>(section[bit / 8] ^ (0x80 >> (bit % 8)));
+            }
+        }
+        const std::string file = PutTogether(damaged);
+        prc::PrcFile decoded;
+        std::string error;
+        if (!prc::ReadPrc(reinterpret_cast<const uint8_t*>(file.data()), file.size(), decoded, error)) {
+            ++failures;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_GT(failures, 50);  // most damage is noticed
 }

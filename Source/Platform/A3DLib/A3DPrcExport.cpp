@@ -415,7 +415,9 @@ A3DStatus ExportPrc(const Registry& registry, const ModelFile& model, const std:
         const std::vector<uint8_t> plain = w.bits.Finish();
         stats.uncompressedBytes += plain.size();
         const Clock::time_point c0 = Clock::now();
-        const bool ok = prc::Deflate(plain, streams[static_cast<size_t>(s)]);
+        // Fastest level: the bit stream of doubles gains only a few per cent from harder
+        // work (about 4% on a million triangles) at twice the time.
+        const bool ok = prc::Deflate(plain, streams[static_cast<size_t>(s)], 1);
         compressing += Clock::now() - c0;
         if (!ok)
             return kA3DWriteFailed;
