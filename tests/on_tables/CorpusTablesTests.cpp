@@ -261,6 +261,7 @@ TEST(CorpusTables, EveryFileReadsWithTheseClasses)
   ON_SetErrorLogFile(nullptr);
   int files_with_layers = 0;
   int total_attributes = 0;
+  int total_annotations = 0;
   for (const auto& path : files) {
     FileSummary summary;
     bool scanned = false;
@@ -273,10 +274,13 @@ TEST(CorpusTables, EveryFileReadsWithTheseClasses)
     if (summary.layers > 0)
       files_with_layers++;
     total_attributes += summary.attributes;
+    total_annotations += summary.annotations;
   }
   ON_SetErrorLogFile(stderr);
   EXPECT_GT(files_with_layers, 50);
   EXPECT_GT(total_attributes, 100);
+  // text, dimensions, dots, block references and lights of the example files
+  EXPECT_GT(total_annotations, 0);
 }
 
 }  // namespace
