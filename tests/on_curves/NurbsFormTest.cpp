@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -34,6 +35,8 @@ struct ConicCase {
   double angle0, angle1; // arc angles; 0..2pi for closed conics
   bool ellipse;
 };
+
+void PrintTo(const ConicCase& c, std::ostream* os) { *os << c.name; }
 
 class ConicNurbsForm : public ::testing::TestWithParam<ConicCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,8 @@ struct QuadCase {
   ON_3dPoint v[4];
   bool split_02; // true: diagonal 0-2 is the shorter one
 };
+
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
 class QuadSplit : public ::testing::TestWithParam<QuadCase> {};
 
@@ -187,6 +190,8 @@ struct AppendCase {
   bool a_colors, b_colors, a_empty;
   bool result_colors;
 };
+
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshAppend : public ::testing::TestWithParam<AppendCase> {};
 
