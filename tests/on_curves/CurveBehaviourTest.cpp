@@ -57,7 +57,8 @@ TEST(PolylineCurve, ParametersAreTheIndices)
 
 TEST(ArcCurve, FromCircleAndArc)
 {
-  const ON_Circle circle = ontest::CircleXY(ON_3dPoint(1, 2, 3), 2.0);
+  // Centre and radius: a circle parallel to the world xy plane.
+  const ON_Circle circle(ON_3dPoint(1, 2, 3), 2.0);
   const ON_ArcCurve cc(circle);
   EXPECT_TRUE(cc.IsClosed());
   EXPECT_NEAR(cc.Domain()[1], 4.0 * ON_PI, 1e-15);
