@@ -73,4 +73,7 @@ struct DocumentParts {
 DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, const std::string& title,
                             int poster_width = 800, int poster_height = 600);
 
+// The PDF alone, around a poster already rendered from `view`.
+std::string WritePdf(const std::string& prc, const Image& poster, const View& view, const std::string& title);
+
 }  // namespace doc3d

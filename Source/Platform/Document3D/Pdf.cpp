@@ -62,12 +62,17 @@ DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, cons
   DocumentParts parts;
   parts.view = DefaultView(BoundsOf(set));
   parts.poster = RenderPoster(set, parts.view, poster_width, poster_height);
-  const int w = parts.poster.width, h = parts.poster.height;
+  parts.pdf = WritePdf(prc, parts.poster, parts.view, title);
+  return parts;
+}
+
+std::string WritePdf(const std::string& prc, const Image& poster, const View& view_in, const std::string& title) {
+  const int w = poster.width, h = poster.height;
 
   QPDF pdf;
   pdf.emptyPDF();
 
-  QH image = QH::newStream(&pdf, std::string(parts.poster.rgb.begin(), parts.poster.rgb.end()));
+  QH image = QH::newStream(&pdf, std::string(poster.rgb.begin(), poster.rgb.end()));
   QH image_dict = image.getDict();
   image_dict.replaceKey("/Type", QH::newName("/XObject"));
   image_dict.replaceKey("/Subtype", QH::newName("/Image"));
@@ -91,7 +96,7 @@ DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, cons
   appearance_dict.replaceKey("/BBox", Numbers({0, 0, double(w), double(h)}));
   appearance_dict.replaceKey("/Resources", resources);
 
-  QH view = pdf.makeIndirectObject(ViewDictionary(parts.view));
+  QH view = pdf.makeIndirectObject(ViewDictionary(view_in));
   QH stream3d = QH::newStream(&pdf, prc);
   QH stream3d_dict = stream3d.getDict();
   stream3d_dict.replaceKey("/Type", QH::newName("/3D"));
@@ -148,8 +153,7 @@ DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, cons
   writer.setDeterministicID(true);
   writer.write();
   auto buffer = writer.getBufferSharedPointer();
-  parts.pdf.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-  return parts;
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
 }  // namespace doc3d
