@@ -212,7 +212,9 @@ void CompareWithReference(const ONX_Model& model, const std::vector<Expected>& e
       EXPECT_EQ(obj["faceCount"].Int(), b->m_F.Count());
       EXPECT_EQ(obj["edgeCount"].Int(), b->m_E.Count());
     } else if (const ON_Annotation2* a = ON_Annotation2::Cast(o.m_object)) {
-      if (a->IsText()) EXPECT_EQ(obj["text"].str, Utf8(a->UserText()));
+      if (a->IsText()) {
+        EXPECT_EQ(obj["text"].str, Utf8(a->UserText()));
+      }
     }
   }
 
