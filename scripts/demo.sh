@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j2
-if [ -x build/bin/meshgate ]; then
-  build/bin/meshgate "$@"
-else
-  build/bin/velio --version
+# With no arguments: the bundled sample model to build/sample.pdf, with its poster picture.
+if [ $# -eq 0 ]; then
+  set -- -o build/sample.pdf --png build/sample.png
 fi
+build/bin/meshgate "$@"

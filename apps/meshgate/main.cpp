@@ -2,7 +2,9 @@
 //
 //   meshgate --menus                  list every menu, item and tool button
 //   meshgate about | help             run the plug-in's About / Help command
-//   meshgate MODEL.3dm -o OUT.pdf     convert a model (through Import)
+//   meshgate [MODEL.3dm] [-o OUT.pdf] convert a model through Import (default:
+//                                     the bundled sample.3dm to sample.pdf)
+//   --prc FILE, --png FILE            also keep the PRC file / the poster picture
 //   --host-version MAJOR.MINOR        the version the host reports (9.0)
 //   --plugin FILE                     the plug-in to load (Meshgate.api beside the program)
 #include <CLI/CLI.hpp>
@@ -70,10 +72,15 @@ bool RunCommand(acrohost::AcroHost& host, const char* menuItem, const char* host
 int main(int argc, char** argv) {
   CLI::App app{"meshgate - the Acrobat host stand-in with the Mesh Gate plug-in"};
   app.set_version_flag("--version", "meshgate 1.0 (Mesh Gate for Acrobat 9)");
-  std::string model, output, hostVersion = "9.0", plugIn = (ProgramFolder() / "Meshgate.api").string();
+  std::string hostVersion = "9.0", plugIn = (ProgramFolder() / "Meshgate.api").string();
+  ConvertOptions convert;
+  std::string& model = convert.model;
+  std::string& output = convert.output;
   bool menus = false;
   app.add_option("model", model, "3DM model to convert");
-  app.add_option("-o,--output", output, "PDF file to write");
+  app.add_option("-o,--output", output, "PDF file to write (default: the model's name with .pdf, here)");
+  app.add_option("--prc", convert.prc, "also keep the PRC file the plug-in wrote");
+  app.add_option("--png", convert.png, "also write the document's poster picture (PNG)");
   app.add_flag("--menus", menus, "list the host's menus, items and tool buttons with the plug-in loaded");
   app.add_option("--host-version", hostVersion, "version the host reports, MAJOR.MINOR")->capture_default_str();
   app.add_option("--plugin", plugIn, "plug-in file to load")->capture_default_str();
@@ -87,14 +94,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "meshgate: --host-version wants MAJOR.MINOR, not \"%s\"\n", hostVersion.c_str());
     return 1;
   }
-  if (!model.empty() && output.empty()) {
-    std::fprintf(stderr, "meshgate: converting a model needs -o OUT.pdf\n");
-    return 1;
-  }
-  if (model.empty() && !menus && !about->parsed() && !help->parsed()) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  }
+  const bool convertModel = !menus && !about->parsed() && !help->parsed();
+  if (convertModel && model.empty()) model = (ProgramFolder() / "sample.3dm").string();
+  if (convertModel && output.empty()) output = fs::path(model).stem().string() + ".pdf";
 
   acrohost::AcroHost host(config);
   if (!host.LoadPlugIn(plugIn)) {
@@ -110,6 +112,6 @@ int main(int argc, char** argv) {
     const size_t before = host.Alerts().size();
     if (!RunCommand(host, "ADBE:Meshgate_Help", "ADBE:Meshgate") || host.Alerts().size() != before) status = 1;
   }
-  if (!model.empty() && status == 0) status = ConvertModel(host, model, output);
+  if (convertModel && status == 0) status = ConvertModel(host, convert);
   return status;
 }

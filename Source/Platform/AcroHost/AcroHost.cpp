@@ -321,6 +321,7 @@ const std::vector<TableRequest>& AcroHost::TableRequests() const { return state_
 const std::vector<std::string>& AcroHost::Alerts() const { return state_->alerts; }
 const std::vector<OpenDocumentCall>& AcroHost::OpenedDocuments() const { return state_->opened; }
 void AcroHost::SetDocumentMaker(DocumentMaker maker) { state_->documentMaker = std::move(maker); }
+const std::vector<HostDocument>& AcroHost::Documents() const { return state_->madeDocuments; }
 size_t AcroHost::LiveBlocks() const { return state_->blocks.size(); }
 size_t AcroHost::LivePathNames() const { return state_->pathNames.size(); }
 size_t AcroHost::LiveTexts() const { return state_->texts.size(); }

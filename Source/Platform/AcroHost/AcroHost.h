@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AcroPluginKit.h"
+#include "Document3D.h"
 
 namespace acrohost {
 
@@ -57,9 +58,18 @@ struct OpenDocumentCall {
   std::string bytes;       // the file's contents, read before the call returned
 };
 
-// Turns an opened file into a document; false when it cannot. Without a
-// document maker every file that could be read counts as opened.
+// Turns an opened file into a document; false when it cannot. A maker set with
+// SetDocumentMaker replaces the host's own, which makes a 3D PDF of PRC files.
 using DocumentMaker = std::function<bool(const OpenDocumentCall& call)>;
+
+// A document the host made from a PRC file: one page with the model in a 3D
+// annotation and a poster picture of it.
+struct HostDocument {
+  std::string title;
+  std::string prc;            // the 3D stream, as the file held it
+  size_t triangles = 0;
+  doc3d::DocumentParts parts;  // the PDF's bytes, the poster and the default view
+};
 
 // How a plug-in's start-up went.
 struct PlugInStartup {
@@ -127,6 +137,8 @@ class AcroHost {
   const std::vector<std::string>& Alerts() const;  // also shown through the UI driver
   const std::vector<OpenDocumentCall>& OpenedDocuments() const;
   void SetDocumentMaker(DocumentMaker maker);
+  // Documents the host's own maker made, in the order they were opened.
+  const std::vector<HostDocument>& Documents() const;
   // Host resources plug-ins hold: allocated blocks, path names, text objects,
   // and ASfree calls on blocks the host never gave out.
   size_t LiveBlocks() const;

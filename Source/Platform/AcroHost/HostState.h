@@ -117,6 +117,9 @@ struct AcroHost::State {
   std::vector<OpenDocumentCall> opened;
   std::deque<AVDocRec> documents;
   DocumentMaker documentMaker;
+  std::vector<HostDocument> madeDocuments;
+  // The host's own maker: a 3D PDF of a PRC file; false with an alert otherwise.
+  bool MakePrcDocument(const OpenDocumentCall& call);
 
   std::unordered_set<void*> blocks;
   size_t badFrees = 0;

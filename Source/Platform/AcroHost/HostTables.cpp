@@ -333,7 +333,7 @@ AVDoc DocOpenFromFileWithTempTitle(ASPathName path, ASFileSys fileSys, ASText te
   }
   h->opened.push_back(call);
   const OpenDocumentCall& recorded = h->opened.back();
-  bool made = recorded.read && (!h->documentMaker || h->documentMaker(recorded));
+  bool made = recorded.read && (h->documentMaker ? h->documentMaker(recorded) : h->MakePrcDocument(recorded));
   if (!made) return nullptr;
   h->documents.push_back({h->opened.size() - 1});
   return &h->documents.back();

@@ -1,0 +1,124 @@
+// Time per stage of turning the corpus's largest mesh model into a 3D PDF.
+// Run: build/bin/bench_import [--benchmark_filter=...]; the model can be chosen with
+// VEL_BENCH_3DM=path.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Document3D.h"
+#include "HostAllocator.h"
+#include "PRCWriter.h"
+#include "Vel3DM.h"
+
+void* PlugInAlloc(std::size_t size) { return std::malloc(size > 0 ? size : 1); }
+void PlugInFree(void* block) { std::free(block); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ModelPath() {
+  if (const char* path = std::getenv("VEL_BENCH_3DM")) return path;
+  return (fs::path(VEL_REPO_DIR).parent_path() / "shared/corpus/3dm/v3/v3_Soccer.3dm").string();
+}
+
+std::string PrcPath() { return (fs::temp_directory_path() / ("bench_import_" + std::to_string(getpid()) + ".prc")).string(); }
+
+const ON_ClassArray<ON_Mesh>& Meshes() {
+  static const ON_ClassArray<ON_Mesh> meshes = [] {
+    ON_ClassArray<ON_Mesh> list;
+    if (!Vel3DM::_3DMToMesh(ModelPath().c_str(), list)) std::fprintf(stderr, "cannot read %s\n", ModelPath().c_str());
+    return list;
+  }();
+  return meshes;
+}
+
+const std::string& PrcBytes() {
+  static const std::string bytes = [] {
+    ON_ClassArray<ON_Mesh> meshes = Meshes();
+    const std::string path = PrcPath();
+    WriteMeshesToPRC(meshes, path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    std::remove(path.c_str());
+    return out.str();
+  }();
+  return bytes;
+}
+
+const doc3d::TriangleSet& Triangles() {
+  static const doc3d::TriangleSet set = [] {
+    doc3d::TriangleSet s;
+    std::string error;
+    doc3d::TrianglesFromPrc(PrcBytes(), s, error);
+    return s;
+  }();
+  return set;
+}
+
+void Read(benchmark::State& state) {
+  const std::string path = ModelPath();
+  const auto bytes = fs::file_size(path);
+  for (auto _ : state) {
+    ON_ClassArray<ON_Mesh> meshes;
+    if (!Vel3DM::_3DMToMesh(path.c_str(), meshes)) state.SkipWithError("cannot read the model");
+    benchmark::DoNotOptimize(meshes.Count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void Merge(benchmark::State& state) {
+  for (auto _ : state) {
+    ON_Mesh merged;
+    for (int i = 0; i < Meshes().Count(); ++i) merged.Append(Meshes()[i]);
+    merged.ConvertQuadsToTriangles();
+    merged.ComputeFaceNormals();
+    benchmark::DoNotOptimize(merged.FaceCount());
+  }
+}
+
+void WritePrc(benchmark::State& state) {
+  const std::string path = PrcPath();
+  for (auto _ : state) {
+    ON_ClassArray<ON_Mesh> meshes = Meshes();
+    if (!WriteMeshesToPRC(meshes, path.c_str())) state.SkipWithError("the 3D library failed");
+  }
+  state.counters["triangles"] = static_cast<double>(Triangles().triangles.size());
+  state.counters["prc_bytes"] = static_cast<double>(fs::exists(path) ? fs::file_size(path) : 0);
+  std::remove(path.c_str());
+}
+
+void Poster(benchmark::State& state) {
+  const doc3d::View view = doc3d::DefaultView(doc3d::BoundsOf(Triangles()));
+  for (auto _ : state) benchmark::DoNotOptimize(doc3d::RenderPoster(Triangles(), view, 800, 600).rgb.data());
+}
+
+void Pdf(benchmark::State& state) {
+  const doc3d::View view = doc3d::DefaultView(doc3d::BoundsOf(Triangles()));
+  const doc3d::Image poster = doc3d::RenderPoster(Triangles(), view, 800, 600);
+  size_t size = 0;
+  for (auto _ : state) {
+    doc3d::TriangleSet set;
+    std::string error;
+    doc3d::TrianglesFromPrc(PrcBytes(), set, error);  // the host decodes the PRC it is given
+    size = doc3d::WritePdf(PrcBytes(), poster, view, "Model").size();
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(size);
+}
+
+BENCHMARK(Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(Merge)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePrc)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poster)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
