@@ -28,7 +28,9 @@ std::string ModelPath() {
   return (fs::path(VEL_REPO_DIR).parent_path() / "shared/corpus/3dm/v3/v3_Soccer.3dm").string();
 }
 
-std::string PrcPath() { return (fs::temp_directory_path() / ("bench_import_" + std::to_string(getpid()) + ".prc")).string(); }
+std::string PrcPath(const char* use) {
+  return (fs::temp_directory_path() / ("bench_import_" + std::to_string(getpid()) + use + ".prc")).string();
+}
 
 const ON_ClassArray<ON_Mesh>& Meshes() {
   static const ON_ClassArray<ON_Mesh> meshes = [] {
@@ -42,7 +44,7 @@ const ON_ClassArray<ON_Mesh>& Meshes() {
 const std::string& PrcBytes() {
   static const std::string bytes = [] {
     ON_ClassArray<ON_Mesh> meshes = Meshes();
-    const std::string path = PrcPath();
+    const std::string path = PrcPath("-bytes");
     WriteMeshesToPRC(meshes, path.c_str());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -85,7 +87,7 @@ void Merge(benchmark::State& state) {
 }
 
 void WritePrc(benchmark::State& state) {
-  const std::string path = PrcPath();
+  const std::string path = PrcPath("-write");
   for (auto _ : state) {
     ON_ClassArray<ON_Mesh> meshes = Meshes();
     if (!WriteMeshesToPRC(meshes, path.c_str())) state.SkipWithError("the 3D library failed");

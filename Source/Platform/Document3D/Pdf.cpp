@@ -5,6 +5,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -20,6 +22,21 @@ QH Numbers(std::initializer_list<double> values) {
 }
 
 QH Dict() { return QH::newDictionary(); }
+
+// A stream stored with Flate compression. Streams are compressed here rather than
+// by the writer so that the PRC stream, whose sections are compressed already, is
+// stored as it is.
+QH FlateStream(QPDF& pdf, const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string packed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
+    return QH::newStream(&pdf, data);
+  packed.resize(size);
+  QH stream = QH::newStream(&pdf);
+  stream.replaceStreamData(packed, QH::newName("/FlateDecode"), QH::newNull());
+  return stream;
+}
 
 QH ViewDictionary(const View& view) {
   QH c2w = QH::newArray();
@@ -72,7 +89,7 @@ std::string WritePdf(const std::string& prc, const Image& poster, const View& vi
   QPDF pdf;
   pdf.emptyPDF();
 
-  QH image = QH::newStream(&pdf, std::string(poster.rgb.begin(), poster.rgb.end()));
+  QH image = FlateStream(pdf, std::string(poster.rgb.begin(), poster.rgb.end()));
   QH image_dict = image.getDict();
   image_dict.replaceKey("/Type", QH::newName("/XObject"));
   image_dict.replaceKey("/Subtype", QH::newName("/Image"));
@@ -89,7 +106,7 @@ std::string WritePdf(const std::string& prc, const Image& poster, const View& vi
   resources.replaceKey("/XObject", xobjects);
 
   // The annotation's appearance: what viewers without 3D support show.
-  QH appearance = QH::newStream(&pdf, draw.str());
+  QH appearance = FlateStream(pdf, draw.str());
   QH appearance_dict = appearance.getDict();
   appearance_dict.replaceKey("/Type", QH::newName("/XObject"));
   appearance_dict.replaceKey("/Subtype", QH::newName("/Form"));
@@ -129,7 +146,7 @@ std::string WritePdf(const std::string& prc, const Image& poster, const View& vi
   page.replaceKey("/Type", QH::newName("/Page"));
   page.replaceKey("/MediaBox", Numbers({0, 0, double(w), double(h)}));
   page.replaceKey("/Resources", resources);
-  page.replaceKey("/Contents", QH::newStream(&pdf, draw.str()));
+  page.replaceKey("/Contents", FlateStream(pdf, draw.str()));
   page.replaceKey("/Annots", QH::newArray({annot}));
   page = pdf.makeIndirectObject(page);
   pdf.addPage(page, false);
@@ -151,6 +168,7 @@ std::string WritePdf(const std::string& prc, const Image& poster, const View& vi
   writer.setOutputMemory();
   writer.setMinimumPDFVersion("1.7", 3);
   writer.setDeterministicID(true);
+  writer.setCompressStreams(false);
   writer.write();
   auto buffer = writer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
