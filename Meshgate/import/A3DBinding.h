@@ -4,7 +4,7 @@
 #pragma once
 
 #include "WinTypes.h"
-#include "../../Source/Platform/A3DLib/A3DLibAPI.h"
+#include "A3DLibAPI.h"
 
 constexpr int kA3DEntryPointCount = 199;
 

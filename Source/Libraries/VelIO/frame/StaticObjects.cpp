@@ -10,7 +10,7 @@ int Vel3DM::m_bWriteActive = 0;
 CString Vel3DM::m_strError;
 CString VelDXF::m_strError;
 CString VelIGES::m_strError;
-CVelIO80App theApp;
+static CVelIO80App theApp;  // internal: every module has its own application object
 CString VelOBJ::m_strError;
 CString VelRP::m_strError;
 CString VelSTL::m_strError;
