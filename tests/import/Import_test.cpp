@@ -194,6 +194,19 @@ TEST_F(ImportTest, WritesThePrcFileInAPrivateFolderOfItsOwn) {
   EXPECT_TRUE(Entries(temp_.path()).empty());
 }
 
+// What the host makes of the file is the host's: the plug-in cleans up either way.
+TEST_F(ImportTest, CleansUpWhenTheHostCannotOpenTheFile) {
+  WriteModel(files_ / "two.3dm", {Quad(1), Triangle(2)});
+  host_->SetDocumentMaker([](const acrohost::OpenDocumentCall&) { return false; });
+  const HostResources before = ResourcesOf(*host_);
+  Import(files_ / "two.3dm");
+  ASSERT_EQ(host_->OpenedDocuments().size(), 1u);
+  EXPECT_TRUE(host_->OpenedDocuments()[0].read);
+  EXPECT_TRUE(host_->Documents().empty());
+  EXPECT_EQ(ResourcesOf(*host_), before);
+  EXPECT_TRUE(Entries(temp_.path()).empty());
+}
+
 // A link planted where the file used to be made is neither followed, written
 // nor deleted.
 TEST_F(ImportTest, LeavesALinkPlantedAtTheOldFixedPathAlone) {
