@@ -127,4 +127,30 @@ TEST(BadInput, SingleByteDamageNeverCrashes) {
   }
 }
 
+// Damage inside version 1 legacy curves and shells: the read may lose the
+// object or fail, but never crashes or hangs.
+TEST(BadInput, DamagedVersion1LegacyRecordsNeverCrash) {
+  VEL_REQUIRE_CORPUS();
+  struct Case {
+    const char* file;
+    unsigned int stuff_tcode;
+  };
+  for (const Case& c : {Case{"v1_three_curves.3dm", TCODE_LEGACY_CRVSTUFF}, Case{"v1_five_solids.3dm", TCODE_LEGACY_SHLSTUFF}}) {
+    const std::string good = veltest::ReadFileBytes(veltest::CorpusDir() / "3dm" / "v1" / c.file);
+    const std::string key(reinterpret_cast<const char*>(&c.stuff_tcode), 4);
+    const std::size_t at = good.find(key);
+    ASSERT_NE(at, std::string::npos) << c.file;
+    for (std::size_t i = at; i < good.size() && i < at + 600; i += 3) {
+      std::string bytes = good;
+      bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+      ONX_Model model;
+      ReadBytes(bytes, model);
+    }
+    for (std::size_t n = at; n < good.size() && n < at + 600; n += 5) {
+      ONX_Model model;
+      ReadBytes(good.substr(0, n), model);
+    }
+  }
+}
+
 }  // namespace

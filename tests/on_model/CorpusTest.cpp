@@ -31,10 +31,6 @@ const SkipRule kSkipRules[] = {
     {"DimRadial", 60, 990, "version 6+ annotation (ON_Dimension) is a later class: skipped, recorded"},
     {"DimAngular", 60, 990, "version 6+ annotation (ON_Dimension) is a later class: skipped, recorded"},
     {"DimOrdinate", 4, 990, "ordinate dimensions are a later class: skipped, recorded"},
-    {"Brep", 1, 1, "version 1 legacy shell/face records are not converted: skipped, recorded"},
-    {"NurbsCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
-    {"PolyCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
-    {"LineCurve", 1, 1, "version 1 legacy curve records are not converted: skipped, recorded"},
 };
 
 bool MaySkip(const std::string& cls, int version) {
@@ -85,6 +81,7 @@ TEST_F(CorpusTest, MatchesRhino3dm) {
   if (!have_reference_) GTEST_SKIP() << why_;
   ASSERT_EQ(reference_.size(), files_.size());
   int skipped_total = 0;
+  std::map<std::string, int> ours_total;
   for (std::size_t fi = 0; fi < files_.size(); ++fi) {
     const minijson::Value& ref = reference_[fi];
     const std::string name = files_[fi].filename().string();
@@ -97,6 +94,7 @@ TEST_F(CorpusTest, MatchesRhino3dm) {
     // Objects by class: equal, or missing only where a skip rule explains it
     // and the model recorded exactly that many skips.
     std::map<std::string, int> ours = CountByRhinoClass(model);
+    for (const auto& kv : ours) ours_total[kv.first] += kv.second;
     int explained = 0;
     for (const auto& kv : ref["countByClass"].obj) {
       const int theirs = kv.second.Int();
@@ -145,6 +143,27 @@ TEST_F(CorpusTest, MatchesRhino3dm) {
       }
     }
 
+    // Version 1 objects come from a flat run of records: same order, classes
+    // and attributes as rhino3dm (lights are a table of their own here).
+    if (model.m_3dm_file_version == 1) {
+      std::vector<const minijson::Value*> ref_objects;
+      for (const minijson::Value& o : ref["objects"].arr)
+        if (o["cls"].str != "Light") ref_objects.push_back(&o);
+      ASSERT_EQ(static_cast<std::size_t>(model.m_object_table.Count()), ref_objects.size());
+      for (std::size_t i = 0; i < ref_objects.size(); ++i) {
+        const minijson::Value& r = *ref_objects[i];
+        const ONX_Model_Object& o = model.m_object_table[static_cast<int>(i)];
+        EXPECT_EQ(Rhino3dmClassName(o.m_object->ClassId()->ClassName()), r["cls"].str) << "object " << i;
+        EXPECT_EQ(o.m_attributes.m_layer_index, r["layer"].Int()) << "object " << i;
+        EXPECT_EQ(static_cast<int>(o.m_attributes.Mode()), r["mode"].Int()) << "object " << i;
+        EXPECT_EQ(Utf8(o.m_attributes.m_name), r["name"].str) << "object " << i;
+        const minijson::Value& c = r["color"];
+        EXPECT_EQ(o.m_attributes.m_color.Red(), c[0].Int()) << "object " << i;
+        EXPECT_EQ(o.m_attributes.m_color.Green(), c[1].Int()) << "object " << i;
+        EXPECT_EQ(o.m_attributes.m_color.Blue(), c[2].Int()) << "object " << i;
+      }
+    }
+
     // Breps that carry render meshes.
     if (ours["Brep"] == ref["countByClass"]["Brep"].Int()) {
       int with_mesh = 0, ref_with_mesh = 0;
@@ -161,6 +180,9 @@ TEST_F(CorpusTest, MatchesRhino3dm) {
     }
   }
   RecordProperty("skipped_objects", skipped_total);
+  // Totals the corpus README gives for rhino3dm (Rhino 1 legacy records included).
+  EXPECT_EQ(ours_total["Brep"], 952);
+  EXPECT_EQ(ours_total["PolyCurve"], 1283);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class ModelReader {
   bool ReadV1Mesh();
   std::unique_ptr<ON_Mesh> ReadV1MeshGeometry();
   bool ReadV1SpotLight();
+  bool ReadV1Legacy(unsigned int record_tcode);
 
   ONX_Model& m_model;
   ON_BinaryArchive& m_archive;

@@ -3,10 +3,11 @@
 // in one pass. Objects carry their attributes as chunks after their geometry,
 // up to a TCODE_ENDOFTABLE chunk.
 //
-// Legacy curve and surface records (TCODE_LEGACY_CRV, _FAC, _SHL, the RhinoIO
-// NURBS and B-rep records and the version 1 annotation records) are not
-// converted: they are recorded as skipped objects with the class id of the
-// class they would become.
+// Legacy curves, trimmed faces and shells (TCODE_LEGACY_CRV, _FAC, _SHL) carry
+// their attributes before the geometry chunk instead, and become curves and
+// breps. The RhinoIO NURBS and B-rep records and the version 1 annotation
+// records are not converted: they are recorded as skipped objects with the
+// class id of the class they would become.
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "../brep/ON_Brep.h"
 #include "../mesh/ON_Mesh.h"
 #include "../mesh/ON_PointGeometry.h"
 #include "../annotation/ON_TextDot.h"
@@ -53,13 +55,21 @@ struct V1Extras {
 }  // namespace
 
 // Reads attribute chunks up to and including the TCODE_ENDOFTABLE chunk that
-// ends them (or the end of the enclosing chunk).
+// ends them (or the end of the enclosing chunk). With another stop_tcode the
+// attributes end before the first chunk of that type, which is left unread.
 static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, V1Extras& extras,
-                             int layer_count) {
+                             int layer_count, unsigned int stop_tcode = TCODE_ENDOFTABLE) {
+  // Rhino 1 xdata naming the layer of a hidden or locked object
+  // (RhHidePrevLayer, RhFreezePrevLayer) is not applied: rhino3dm keeps such
+  // objects on the layer of their layer reference, visible.
   for (;;) {
     if (a.BytesLeft() == 0) return true;
     unsigned int tcode = 0;
     ON__INT64 value = 0;
+    if (stop_tcode != TCODE_ENDOFTABLE) {
+      if (!a.PeekAt3dmBigChunkType(&tcode, &value)) return false;
+      if (tcode == stop_tcode) return true;
+    }
     if (!a.BeginRead3dmBigChunk(&tcode, &value)) return false;
     switch (tcode) {
       case TCODE_LAYERREF:
@@ -162,11 +172,13 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
         rc = ReadV1SpotLight();
         break;
       case TCODE_LEGACY_CRV:
+      case TCODE_LEGACY_FAC:
+      case TCODE_LEGACY_SHL:
+        rc = ReadV1Legacy(tcode);
+        break;
       case TCODE_RHINOIO_OBJECT_NURBS_CURVE:
         skip_as(ON_ClassId::ClassId("ON_NurbsCurve"));
         break;
-      case TCODE_LEGACY_FAC:
-      case TCODE_LEGACY_SHL:
       case TCODE_RHINOIO_OBJECT_NURBS_SURFACE:
       case TCODE_RHINOIO_OBJECT_BREP:
         skip_as(ON_ClassId::ClassId("ON_Brep"));
@@ -191,6 +203,47 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
       return false;
     }
   }
+}
+
+// A legacy record: attribute chunks, then the chunk holding the geometry.
+// Unknown chunks before that one are passed over.
+bool ModelReader::ReadV1Legacy(unsigned int record_tcode) {
+  const unsigned int stuff_tcode = record_tcode == TCODE_LEGACY_CRV   ? TCODE_LEGACY_CRVSTUFF
+                                   : record_tcode == TCODE_LEGACY_SHL ? TCODE_LEGACY_SHLSTUFF
+                                                                      : TCODE_LEGACY_FACSTUFF;
+  ON_3dmObjectAttributes attr;
+  V1Extras extras;
+  if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count(), stuff_tcode)) return false;
+  std::unique_ptr<ON_Object> object;
+  for (;;) {
+    if (m_archive.BytesLeft() == 0) break;
+    unsigned int tcode = 0;
+    ON__INT64 value = 0;
+    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    if (tcode == stuff_tcode) {
+      const int depth = m_archive.ChunkDepth();
+      if (stuff_tcode == TCODE_LEGACY_CRVSTUFF)
+        object.reset(ON_ReadV1LegacyCurveStuff(m_archive));
+      else if (stuff_tcode == TCODE_LEGACY_SHLSTUFF)
+        object.reset(ON_ReadV1LegacyShellStuff(m_archive));
+      else
+        object.reset(ON_ReadV1LegacyFaceStuff(m_archive));
+      // A reader that gave up inside a nested chunk leaves it open.
+      if (!CloseChunksTo(depth)) {
+        m_structure_ok = false;
+        return false;
+      }
+    }
+    if (!m_archive.EndRead3dmChunk(true)) return false;
+    if (tcode == stuff_tcode) break;
+  }
+  if (object) {
+    AddObject(object.release(), attr);
+  } else {
+    ++m_model.m_damaged_object_count;
+    Error("a version 1 %s is damaged", stuff_tcode == TCODE_LEGACY_CRVSTUFF ? "curve" : "surface");
+  }
+  return true;
 }
 
 bool ModelReader::ReadV1Layer() {
