@@ -150,9 +150,10 @@ ON_Curve* ON_ReadV1LegacyCurveStuff(ON_BinaryArchive& file)
     }
     if (!file.EndRead3dmChunk() || !segment)
       return nullptr;
+    std::unique_ptr<ON_Curve> piece;
     if (segment->CVCount() > 2 || segment->Order() != 2 || segment->IsRational())
     {
-      poly->Append(segment.release());
+      piece = std::move(segment);
     }
     else
     {
@@ -163,8 +164,12 @@ ON_Curve* ON_ReadV1LegacyCurveStuff(ON_BinaryArchive& file)
       line->SetDomain(segment->m_knot[0], segment->m_knot[1]);
       if (segment->m_dim == 2)
         line->ChangeDimension(2);
-      poly->Append(line.release());
+      piece = std::move(line);
     }
+    // Append refuses a segment with an empty domain (damaged knots); it stays ours then.
+    if (!poly->Append(piece.get()))
+      return nullptr;
+    piece.release();
   }
   if (poly->Count() != segment_count)
     return nullptr;
