@@ -1,5 +1,6 @@
 // A small z-buffer renderer for the document's poster picture.
 #include "Document3D.h"
+#include "VectorMath.h"
 
 #include <png.h>
 
@@ -12,16 +13,6 @@
 namespace doc3d {
 namespace {
 
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 Unit(const Vec3& a) {
-  double len = std::sqrt(Dot(a, a));
-  return len > 0 ? Vec3{a[0] / len, a[1] / len, a[2] / len} : Vec3{0, 0, 0};
-}
-
 struct ScreenPoint {
   double x, y, inv_depth;
 };
@@ -29,8 +20,7 @@ struct ScreenPoint {
 // Renders at the given size into a colour buffer; the caller downsamples.
 void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vector<float>& colour) {
   const Vec3 forward = Unit(Sub(view.target, view.eye));
-  const Vec3 up = Unit(Sub(view.up, {forward[0] * Dot(view.up, forward), forward[1] * Dot(view.up, forward),
-                                     forward[2] * Dot(view.up, forward)}));
+  const Vec3 up = Unit(Reject(view.up, forward));
   const Vec3 right = Cross(forward, up);
   const double focal = 0.5 * std::min(w, h) / std::tan(0.5 * view.fov_degrees * M_PI / 180.0);
   const double near_depth = 1e-6 * std::max(1.0, view.Distance());

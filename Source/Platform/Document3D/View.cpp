@@ -1,22 +1,10 @@
 #include "Document3D.h"
+#include "VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace doc3d {
-namespace {
-
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 Unit(const Vec3& a) {
-  double len = std::sqrt(Dot(a, a));
-  return len > 0 ? Vec3{a[0] / len, a[1] / len, a[2] / len} : Vec3{0, 0, 0};
-}
-
-}  // namespace
 
 Bounds BoundsOf(const TriangleSet& set) {
   Bounds b;
@@ -43,7 +31,7 @@ double View::Distance() const { return std::sqrt(Dot(Sub(target, eye), Sub(targe
 
 std::array<double, 12> View::CameraToWorld() const {
   Vec3 z = Unit(Sub(target, eye));
-  Vec3 y = Unit(Sub(up, {z[0] * Dot(up, z), z[1] * Dot(up, z), z[2] * Dot(up, z)}));
+  Vec3 y = Unit(Reject(up, z));
   Vec3 x = Cross(y, z);
   return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], eye[0], eye[1], eye[2]};
 }
@@ -67,7 +55,7 @@ View DefaultView(const Bounds& bounds) {
               centre[2] + distance * towards_eye[2]};
   Vec3 forward = Unit(Sub(view.target, view.eye));
   Vec3 world_up{0, 0, 1};
-  view.up = Unit(Sub(world_up, {forward[0] * forward[2], forward[1] * forward[2], forward[2] * forward[2]}));
+  view.up = Unit(Reject(world_up, forward));
   return view;
 }
 
