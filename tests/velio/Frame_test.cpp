@@ -29,7 +29,8 @@ TEST(ErrorText, EachClassKeepsItsOwn) {
   for (const auto& c : kClasses) {
     c.set(CString("failure of ") + c.name);
     for (const auto& other : kClasses) {
-      if (&other != &c) EXPECT_NE(other.get(), c.get()) << other.name << " changed by " << c.name;
+      if (&other == &c) continue;
+      EXPECT_NE(other.get(), c.get()) << other.name << " changed by " << c.name;
     }
   }
   for (const auto& c : kClasses) {
