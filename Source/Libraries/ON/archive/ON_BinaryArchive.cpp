@@ -1292,6 +1292,19 @@ std::size_t ON_BinaryFile::Write(std::size_t count, const void* buffer) {
 bool ON_BinaryFile::Flush() { return m_fp && std::fflush(m_fp) == 0; }
 
 // -------------------------------------------------------------- memory archives
+namespace {
+
+// Moves `pos` by `offset` when the result stays within [0, limit].
+bool MoveWithin(std::size_t& pos, int offset, std::size_t limit) {
+  if (offset < 0 && static_cast<std::size_t>(-static_cast<long long>(offset)) > pos) return false;
+  const std::size_t p = static_cast<std::size_t>(static_cast<long long>(pos) + offset);
+  if (p > limit) return false;
+  pos = p;
+  return true;
+}
+
+}  // namespace
+
 ON_Read3dmBufferArchive::ON_Read3dmBufferArchive(std::size_t sizeof_buffer, const void* buffer, bool bCopyBuffer,
                                                  int archive_3dm_version, unsigned int archive_opennurbs_version)
     : ON_BinaryArchive(ON::read3dm) {
@@ -1310,11 +1323,7 @@ ON_Read3dmBufferArchive::ON_Read3dmBufferArchive(std::size_t sizeof_buffer, cons
 }
 ON_Read3dmBufferArchive::~ON_Read3dmBufferArchive() = default;
 bool ON_Read3dmBufferArchive::SeekFromCurrentPosition(int offset) {
-  if (offset < 0 && static_cast<std::size_t>(-static_cast<long long>(offset)) > m_pos) return false;
-  const std::size_t p = static_cast<std::size_t>(static_cast<long long>(m_pos) + offset);
-  if (p > m_sizeof_buffer) return false;
-  m_pos = p;
-  return true;
+  return MoveWithin(m_pos, offset, m_sizeof_buffer);
 }
 bool ON_Read3dmBufferArchive::SeekFromStart(std::size_t offset) {
   if (offset > m_sizeof_buffer) return false;
@@ -1346,11 +1355,7 @@ std::vector<unsigned char> ON_Write3dmBufferArchive::HarvestBuffer() {
   return out;
 }
 bool ON_Write3dmBufferArchive::SeekFromCurrentPosition(int offset) {
-  if (offset < 0 && static_cast<std::size_t>(-static_cast<long long>(offset)) > m_pos) return false;
-  const std::size_t p = static_cast<std::size_t>(static_cast<long long>(m_pos) + offset);
-  if (p > m_size) return false;
-  m_pos = p;
-  return true;
+  return MoveWithin(m_pos, offset, m_size);
 }
 bool ON_Write3dmBufferArchive::SeekFromStart(std::size_t offset) {
   if (offset > m_size) return false;
