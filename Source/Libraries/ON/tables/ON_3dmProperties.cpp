@@ -282,38 +282,22 @@ bool ON_3dmProperties::Write(ON_BinaryArchive& file) const
 {
   bool rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_OPENNURBS_VERSION, ON::Version()) &&
             file.EndWrite3dmChunk();
-  if (rc && m_RevisionHistory.IsValid()) {
-    rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_REVISIONHISTORY, 0);
+  // Each part that holds something goes in a chunk of its own.
+  auto section = [&](bool present, unsigned int tcode, auto write) {
+    if (!rc || !present) return;
+    rc = file.BeginWrite3dmChunk(tcode, 0);
     if (rc) {
-      rc = m_RevisionHistory.Write(file);
+      rc = write();
       if (!file.EndWrite3dmChunk())
         rc = false;
     }
-  }
-  if (rc && m_Notes.IsValid()) {
-    rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_NOTES, 0);
-    if (rc) {
-      rc = m_Notes.Write(file);
-      if (!file.EndWrite3dmChunk())
-        rc = false;
-    }
-  }
-  if (rc && m_PreviewImage.IsValid()) {
-    rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_COMPRESSED_PREVIEWIMAGE, 0);
-    if (rc) {
-      rc = m_PreviewImage.WriteCompressed(file);
-      if (!file.EndWrite3dmChunk())
-        rc = false;
-    }
-  }
-  if (rc && m_Application.IsValid()) {
-    rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_APPLICATION, 0);
-    if (rc) {
-      rc = m_Application.Write(file);
-      if (!file.EndWrite3dmChunk())
-        rc = false;
-    }
-  }
+  };
+  section(m_RevisionHistory.IsValid(), TCODE_PROPERTIES_REVISIONHISTORY,
+          [&] { return m_RevisionHistory.Write(file); });
+  section(m_Notes.IsValid(), TCODE_PROPERTIES_NOTES, [&] { return m_Notes.Write(file); });
+  section(m_PreviewImage.IsValid(), TCODE_PROPERTIES_COMPRESSED_PREVIEWIMAGE,
+          [&] { return m_PreviewImage.WriteCompressed(file); });
+  section(m_Application.IsValid(), TCODE_PROPERTIES_APPLICATION, [&] { return m_Application.Write(file); });
   if (rc)
     rc = file.BeginWrite3dmChunk(TCODE_ENDOFTABLE, 0) && file.EndWrite3dmChunk();
   return rc;
