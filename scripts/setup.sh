@@ -13,6 +13,7 @@ packages=(
   fp-utils            # chmcmd compiles the plug-in's help file
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
+  libsodium-dev       # Argon2id and XChaCha20-Poly1305 of the RP toolkit
 )
 
 missing=()

@@ -1,60 +1,17 @@
 #include "Import.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "shell/HostServices.h"
 #include "PlugInError.h"
 #include "PRCWriter.h"
+#include "TempFolder.h"
 #include "Vel3DM.h"
 #include "WinCalls.h"
 
-namespace {
-
-// The folder named by the "temp" variable, else TMPDIR, else /tmp.
-std::string TempFolder() {
-  for (const char* name : {"temp", "TMPDIR"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return value;
-  }
-  return "/tmp";
-}
-
-// A new folder only this user can enter, made inside the temporary folder. The
-// PRC file keeps its fixed name inside it, so nothing planted at a predictable
-// path in a shared folder is ever followed, written or deleted.
-class PrivateFolder {
- public:
-  explicit PrivateFolder(const std::string& parent) {
-    std::string pattern = parent + "/meshgate-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;  // mkdtemp makes it with mode 0700
-    else error_ = std::strerror(errno);
-  }
-  ~PrivateFolder() {
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  bool Made() const { return !path_.empty(); }
-  const std::string& Path() const { return path_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  std::string path_;
-  std::string error_;
-};
-
-}  // namespace
-
 int OpenMeshesInHost(ON_ClassArray<ON_Mesh>& meshes) {
-  const std::string parent = TempFolder();
-  PrivateFolder folder(parent);
+  const std::string parent = VelTempFolder();
+  PrivateFolder folder(parent, "meshgate-");
   if (!folder.Made()) {
     CString text;
     text.Format("Unable to create a temporary folder in %s (%s)", parent.c_str(), folder.Error().c_str());

@@ -1,5 +1,6 @@
 #include "UIDriver.h"
 
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -396,6 +397,7 @@ bool ConsoleUIDriver::ReadLine(CString& line, bool echo) const {
   }
   if (!echo) std::fputc('\n', Out());
   line = CString(bytes);
+  if (!echo) explicit_bzero(bytes.data(), bytes.size());  // a secret leaves no copy behind
   return any;
 }
 
@@ -534,9 +536,10 @@ BOOL ConsoleUIDriver::AskPassword(LPCSTR caption, LPCSTR prompt, CString& passwo
   }
   std::fprintf(Out(), "password: ");
   CString line;
-  if (!ReadLine(line, false)) return FALSE;
-  password = CString::FromUtf8(line.str());
-  return TRUE;
+  const bool typed = ReadLine(line, false);
+  if (typed) password = CString::FromUtf8(line.str());
+  if (int n = line.GetLength()) explicit_bzero(line.GetBuffer(n), static_cast<size_t>(n));
+  return typed ? TRUE : FALSE;
 }
 
 void ConsoleUIDriver::ShowAbout(LPCSTR text) { std::fprintf(Out(), "%s\n", Show(text).c_str()); }
