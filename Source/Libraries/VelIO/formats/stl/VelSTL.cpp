@@ -1,0 +1,327 @@
+// STL reading and writing.
+#include "VelSTL.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VelGeo80.h"
+#include "formats/FormatText.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary STL records are copied as little-endian floats");
+static_assert(sizeof(ON_3fPoint) == 12 && sizeof(ON_MeshFace) == 16, "packed point and face layouts");
+
+namespace {
+
+constexpr char kBinaryHeader[] = "Binary STL file\nCreated by VelIO (Velion Input Output Library)\n";
+constexpr std::size_t kHeaderSize = 80;
+constexpr std::size_t kCountEnd = 84;
+constexpr std::size_t kRecordSize = 50;
+// Records handled per read or write call: about 3 MB of file.
+constexpr std::size_t kChunkRecords = 1 << 16;
+
+const char kReadError[] = "Unable to read STL file";
+const char kWriteError[] = "Unable to write to STL file";
+
+// A file is binary when its size is exactly what its facet count announces.
+bool SizeMatchesCount(std::FILE* fp) {
+  const long long size = velio::FileSize(fp);
+  if (size < static_cast<long long>(kCountEnd)) return false;
+  unsigned char count_bytes[4];
+  if (std::fseek(fp, static_cast<long>(kHeaderSize), SEEK_SET) != 0 || std::fread(count_bytes, 1, 4, fp) != 4)
+    return false;
+  std::int32_t count;
+  std::memcpy(&count, count_bytes, 4);
+  return count >= 0 && size == static_cast<long long>(kCountEnd) + static_cast<long long>(kRecordSize) * count;
+}
+
+// True when some line of the file starts with the token "facet" (any case).
+// Streams through the file, so a large binary file costs no memory.
+bool HasFacetLine(std::FILE* fp) {
+  std::rewind(fp);
+  static constexpr char kWord[] = "facet";
+  enum class State { LineStart, Token, RestOfLine } state = State::LineStart;
+  std::size_t matched = 0;  // characters of the token so far that spell "facet"; SIZE_MAX once it cannot
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), fp);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      const bool newline = (c == '\n' || c == '\r');
+      switch (state) {
+        case State::LineStart:
+          if (newline || velio::IsSpace(c)) break;
+          state = State::Token;
+          matched = 0;
+          [[fallthrough]];
+        case State::Token:
+          if (velio::IsSpace(c)) {
+            if (matched == 5) return true;
+            state = newline ? State::LineStart : State::RestOfLine;
+          } else if (matched < 5 && (c | 0x20) == kWord[matched]) {
+            ++matched;
+          } else {
+            matched = SIZE_MAX;
+            state = State::RestOfLine;
+          }
+          break;
+        case State::RestOfLine: {
+          // Skip to the next line end quickly.
+          const char* p = chunk.data() + i;
+          const char* end = chunk.data() + got;
+          while (p < end && *p != '\n' && *p != '\r') ++p;
+          i = static_cast<std::size_t>(p - chunk.data());
+          if (p < end) state = State::LineStart;
+          break;
+        }
+      }
+    }
+    if (got < chunk.size()) break;
+  }
+  return state == State::Token && matched == 5;  // "facet" as the last bytes of the file
+}
+
+bool IsStructuralKeyword(std::string_view token) {
+  return velio::EqualsNoCase(token, "solid") || velio::EqualsNoCase(token, "endsolid") ||
+         velio::EqualsNoCase(token, "end") || velio::EqualsNoCase(token, "facet");
+}
+
+// A vertex line: the keyword "vertex" and three numbers.
+bool ParseVertexLine(std::string_view line, ON_3dPoint& point) {
+  if (!velio::EqualsNoCase(velio::NextToken(line), "vertex")) return false;
+  float xyz[3];
+  for (float& v : xyz)
+    if (!velio::ParseNumber(velio::NextToken(line), v)) return false;
+  point = ON_3dPoint(xyz[0], xyz[1], xyz[2]);
+  return true;
+}
+
+void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
+  ON_Mesh working;
+  velio::LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    std::string_view rest = line;
+    const std::string_view keyword = velio::NextToken(rest);
+    if (velio::EqualsNoCase(keyword, "solid")) {
+      working.Destroy();
+    } else if (velio::EqualsNoCase(keyword, "endsolid") || velio::EqualsNoCase(keyword, "end")) {
+      if (working.IsValid()) meshes.Append(working);
+    } else if (velio::EqualsNoCase(keyword, "facet")) {
+      // The facet's next six lines: "outer loop", three vertex lines, "endloop",
+      // "endfacet". A facet cut short by the next facet or solid line is dropped
+      // and that line is read again as it is.
+      std::string_view body[6];
+      int got = 0;
+      while (got < 6) {
+        velio::LineReader before = lines;
+        if (!lines.Next(body[got])) break;
+        std::string_view probe = body[got];
+        if (IsStructuralKeyword(velio::NextToken(probe))) {
+          lines = before;
+          break;
+        }
+        ++got;
+      }
+      if (got < 4) continue;
+      ON_3dPoint corner[3];
+      if (ParseVertexLine(body[1], corner[0]) && ParseVertexLine(body[2], corner[1]) &&
+          ParseVertexLine(body[3], corner[2]))
+        VelMesh::AddTriangle(working, corner[0], corner[1], corner[2]);
+    }
+  }
+}
+
+// One facet record or block appended to `out`; corners are single precision.
+void AppendFacet(std::string& out, const ON_3fPoint corner[3], bool binary) {
+  const ON_3dPoint a(corner[0]), b(corner[1]), c(corner[2]);
+  ON_3dVector normal;
+  normal.PerpendicularTo(a, b, c);  // the zero vector for a degenerate triangle
+  const ON_3fVector n(normal);
+  if (binary) {
+    char record[kRecordSize];
+    std::memcpy(record, &n, 12);
+    std::memcpy(record + 12, corner, 36);
+    record[48] = record[49] = 0;
+    out.append(record, kRecordSize);
+    return;
+  }
+  const auto triple = [&out](const float* v) {
+    velio::AppendFixed(out, v[0]);
+    out += ' ';
+    velio::AppendFixed(out, v[1]);
+    out += ' ';
+    velio::AppendFixed(out, v[2]);
+    out += '\n';
+  };
+  out += "  facet normal ";
+  triple(&n.x);
+  out += "    outer loop\n";
+  for (int k = 0; k < 3; ++k) {
+    out += "      vertex ";
+    triple(&corner[k].x);
+  }
+  out += "    endloop\n  endfacet\n";
+}
+
+bool FaceInRange(const ON_MeshFace& f, int vertex_count) {
+  for (int k = 0; k < 4; ++k)
+    if (f.vi[k] < 0 || f.vi[k] >= vertex_count) return false;
+  return true;
+}
+
+}  // namespace
+
+int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
+  velio::FilePtr fp(std::fopen(fileName, "r"));
+  if (!fp) {
+    SetError(kReadError);
+    return 0;
+  }
+  meshes.Destroy();
+  if (!SizeMatchesCount(fp.get()) && HasFacetLine(fp.get())) {
+    ReadASCIISTLFile(fp.get(), meshes);
+    return 1;
+  }
+  fp.reset(std::fopen(fileName, "rb"));
+  if (!fp) {
+    SetError(kReadError);
+    return 0;
+  }
+  // Built in place: a large mesh is never copied.
+  ON_Mesh& mesh = meshes.AppendNew();
+  ReadBinarySTLFile(fp.get(), mesh);
+  if (!mesh.IsValid()) meshes.Remove();
+  return 1;
+}
+
+int VelSTL::STLToMesh(CString fileName, ON_Mesh& mesh) {
+  ON_ClassArray<ON_Mesh> meshes;
+  if (!STLToMesh(fileName, meshes)) return 0;
+  mesh.Destroy();
+  if (meshes.Count() == 1) {
+    // Appending to an empty mesh takes the vertices and faces as they are; the
+    // read mesh has nothing else, so its arrays move over.
+    mesh.m_V = std::move(meshes[0].m_V);
+    mesh.m_F = std::move(meshes[0].m_F);
+    return 1;
+  }
+  for (int i = 0; i < meshes.Count(); ++i) mesh.Append(meshes[i]);
+  return 1;
+}
+
+void VelSTL::ReadASCIISTLFile(std::FILE* fp, ON_ClassArray<ON_Mesh>& meshes) {
+  std::rewind(fp);
+  std::string text;
+  velio::ReadRest(fp, text);  // what could be read is used
+  ParseTextSTL(text, meshes);
+}
+
+void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
+  std::rewind(fp);
+  unsigned char head[kCountEnd];
+  std::int32_t count = 0;
+  if (std::fread(head, 1, kCountEnd, fp) == kCountEnd) std::memcpy(&count, head + kHeaderSize, 4);
+
+  // The count is only a hint: no more facets than the file holds are expected,
+  // and the reading stops at its end whatever the count says.
+  long long wanted = std::max<std::int32_t>(count, 0);
+  const long long size = velio::FileSize(fp);
+  long long reserve = wanted;
+  if (size >= 0)
+    wanted = reserve = std::min(wanted, (size - static_cast<long long>(kCountEnd)) / static_cast<long long>(kRecordSize));
+  else
+    reserve = std::min<long long>(wanted, kChunkRecords);  // a pipe: grow as records arrive
+  wanted = std::clamp<long long>(wanted, 0, INT_MAX / 3);
+  reserve = std::clamp<long long>(reserve, 0, wanted);
+
+  ON_3fPointArray vertices;
+  ON_SimpleArray<ON_MeshFace> faces;
+  vertices.Reserve(static_cast<std::size_t>(3 * reserve));
+  faces.Reserve(static_cast<std::size_t>(reserve));
+
+  std::vector<unsigned char> records(kChunkRecords * kRecordSize);
+  std::vector<ON_3fPoint> points(kChunkRecords * 3);
+  std::vector<ON_MeshFace> chunk_faces(kChunkRecords);
+  long long done = 0;
+  while (done < wanted) {
+    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, kChunkRecords));
+    const std::size_t got = std::fread(records.data(), kRecordSize, ask, fp);
+    const int base = static_cast<int>(3 * done);
+    for (std::size_t i = 0; i < got; ++i) {
+      std::memcpy(&points[3 * i], records.data() + i * kRecordSize + 12, 36);
+      const int v = base + static_cast<int>(3 * i);
+      chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
+    }
+    vertices.Append(static_cast<int>(3 * got), points.data());
+    faces.Append(static_cast<int>(got), chunk_faces.data());
+    done += static_cast<long long>(got);
+    if (got < ask) break;
+  }
+
+  mesh.Destroy();
+  mesh.m_V = std::move(vertices);
+  mesh.m_F = std::move(faces);
+}
+
+void VelSTL::WriteFace(std::FILE* fp, ON_3dPoint a, ON_3dPoint b, ON_3dPoint c, int binary) {
+  const ON_3fPoint corner[3] = {ON_3fPoint(a), ON_3fPoint(b), ON_3fPoint(c)};
+  std::string block;
+  AppendFacet(block, corner, binary != 0);
+  std::fwrite(block.data(), 1, block.size(), fp);
+}
+
+int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
+  velio::OutputFile out(fileName, binary != 0);
+  if (!out.IsOpen()) {
+    SetError(kWriteError);
+    return 0;
+  }
+  const ON_Mesh* source = &mesh;
+  ON_Mesh split;
+  if (mesh.QuadCount() > 0) {
+    split = mesh;
+    split.ConvertQuadsToTriangles();
+    source = &split;
+  }
+  // Faces that name vertices the mesh does not have are left out.
+  const int vertex_count = source->VertexCount();
+  const ON_3fPoint* V = source->m_V.Array();
+  std::uint32_t written = 0;
+  for (int i = 0; i < source->FaceCount(); ++i)
+    if (FaceInRange(source->m_F[i], vertex_count)) ++written;
+
+  std::string& buffer = out.Buffer();
+  if (binary) {
+    char head[kCountEnd] = {};
+    std::memcpy(head, kBinaryHeader, sizeof kBinaryHeader - 1);
+    std::memcpy(head + kHeaderSize, &written, 4);
+    buffer.append(head, kCountEnd);
+  } else {
+    buffer += "solid\n";
+  }
+  for (int i = 0; i < source->FaceCount(); ++i) {
+    const ON_MeshFace& f = source->m_F[i];
+    if (!FaceInRange(f, vertex_count)) continue;
+    const ON_3fPoint corner[3] = {V[f.vi[0]], V[f.vi[1]], V[f.vi[2]]};
+    AppendFacet(buffer, corner, binary != 0);
+    out.MaybeFlush();
+  }
+  if (!binary) buffer += "endsolid\n";
+  if (!out.Close()) {
+    SetError(kWriteError);
+    return 0;
+  }
+  return 1;
+}
+
+int VelSTL::MeshToSTL(const ON_ClassArray<ON_Mesh>& meshes, CString fileName, int binary) {
+  if (meshes.Count() == 1) return MeshToSTL(meshes[0], fileName, binary);
+  ON_Mesh all;
+  for (int i = 0; i < meshes.Count(); ++i) all.Append(meshes[i]);
+  return MeshToSTL(all, fileName, binary);
+}
