@@ -99,9 +99,14 @@ int VelMesh::ExtractShells(const ON_Mesh& mesh, ON_ClassArray<ON_Mesh>& shells) 
   const bool normals = mesh.HasVertexNormals();
   const bool colours = mesh.HasVertexColors();
   const bool texture = mesh.HasTextureCoordinates();
+  // One index map for all shells, cleared at each shell's own vertices (a shell
+  // may touch another at a vertex): a fresh map per shell would cost
+  // shells x vertices, hours for a large soup of separate triangles.
+  std::vector<int> new_index(vertex_count, -1);
   for (const std::vector<int>& faces : shell_faces) {
     ON_Mesh& shell = shells.AppendNew();
-    std::vector<int> new_index(vertex_count, -1);
+    for (int fi : faces)
+      for (int k = 0; k < 4; ++k) new_index[mesh.m_F[fi].vi[k]] = -1;
     for (int fi : faces) {
       const ON_MeshFace& f = mesh.m_F[fi];
       int vi[4];
