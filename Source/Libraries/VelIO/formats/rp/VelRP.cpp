@@ -79,6 +79,7 @@ int VelRP::RPToMesh(CString fileName, ON_Mesh& mesh, CString password, int ask, 
     CString prompt;
     prompt.Format("Password for %s", static_cast<LPCSTR>(fileName));
     // The answer is used as typed: a wrong one is reported by the conversion.
+    PasswordCopy::Wipe(password);  // the refused one goes before the answer takes its place
     if (!VelGUIUtils::Password("RP Password", prompt, password, parent)) {
       SetError("Operation cancelled");
       return 0;
