@@ -68,11 +68,13 @@ unsigned long Vel3DM::WriteGetLayerColor(int layerIndex) {
          65536ul * static_cast<unsigned long>(color.Blue());
 }
 
+// Every item becomes one object table entry that owns a copy of the item; a
+// copy that cannot be made leaves an entry without object (not written) and
+// "Unable to write object".
 int Vel3DM::AppendWriteObject(const ON_Object& object) {
   ONX_Model_Object& entry = m_writeModel.m_object_table.AppendNew();
   entry.m_object = object.Duplicate();
   if (!entry.m_object) {
-    // The entry stays without an object; writing passes over it.
     SetError("Unable to write object");
     return 0;
   }
