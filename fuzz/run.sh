@@ -17,6 +17,7 @@ corpus=$repo/../shared/corpus
 declare -A seeds=(
   [onx_read]="$corpus/3dm"
   [rp]="$repo/fuzz/seeds/rp"
+  [txt]="$repo/fuzz/seeds/txt"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

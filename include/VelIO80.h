@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Vel3DM.h"
+#include "Vel3dPoint.h"
 #include "VelDXF.h"
 #include "VelIGES.h"
 #include "VelIOUtils.h"

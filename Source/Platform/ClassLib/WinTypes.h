@@ -254,6 +254,7 @@ typedef GUID UUID;
 #define WS_TABSTOP 0x00010000u
 #define WS_DISABLED 0x08000000u
 #define WS_VISIBLE 0x10000000u
+#define ES_READONLY 0x00000800u
 
 struct POINT {
   LONG x;
