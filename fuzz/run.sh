@@ -18,6 +18,8 @@ declare -A seeds=(
   [onx_read]="$corpus/3dm"
   [rp]="$repo/fuzz/seeds/rp"
   [txt]="$repo/fuzz/seeds/txt"
+  [stl]="$corpus/stl"
+  [obj]="$corpus/obj"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

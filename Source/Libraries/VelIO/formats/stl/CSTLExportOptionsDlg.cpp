@@ -16,11 +16,16 @@ int VelSTL::GetSTLExportOptions(int& fileType, HWND const* parent) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   RegisterSTLExportOptionsTemplate();
 
+  // The caller's window, else the main window of the thread (the program's:
+  // the library's own application object has none), else no parent.
   CWnd* parentWnd = nullptr;
-  if (parent)
+  if (parent) {
     parentWnd = CWnd::FromHandle(*parent);
-  else
-    parentWnd = AfxGetMainWnd();  // null when the thread has no main window
+  } else {
+    parentWnd = AfxGetMainWnd();
+    if (!parentWnd)
+      if (CWinApp* program = AfxGetAppModuleState()->m_pCurrentWinApp) parentWnd = program->GetMainWnd();
+  }
 
   CSTLExportOptionsDlg dlg(parentWnd);
   dlg.m_nFileType = fileType;

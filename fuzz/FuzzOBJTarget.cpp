@@ -1,0 +1,7 @@
+// libFuzzer entry for the OBJ readers (built by fuzz/run.sh with clang).
+#include "FuzzMeshFormats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  VelFuzzOBJ(data, size);
+  return 0;
+}
