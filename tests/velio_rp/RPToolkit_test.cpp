@@ -1,6 +1,8 @@
 // The toolkit's two entry points, loaded by name as its users load it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -101,6 +103,8 @@ TEST_F(ToolkitEntryPoints, FailuresAreReportedAndLeaveNothing) {
   veltest::WriteFileBytes(dir_ / "tampered.rp", tampered);
   veltest::WriteFileBytes(dir_ / "truncated.rp", bytes.substr(0, bytes.size() - 1));
   veltest::WriteFileBytes(dir_ / "text.stl", "solid x\n  facet normal 0 0 1\nendsolid\n");
+  ASSERT_EQ(mkfifo(Path("pipe.rp").c_str(), 0600), 0);  // would block a plain open for reading
+  EXPECT_EQ(check_(Path("pipe.rp").c_str(), ""), 1);   // left to ConvertFile
 
   struct Case {
     const char* what;
@@ -110,6 +114,8 @@ TEST_F(ToolkitEntryPoints, FailuresAreReportedAndLeaveNothing) {
   };
   const Case cases[] = {
       {"missing source", Path("none.rp"), Path("out.stl"), "", "Cannot open " + Path("none.rp")},
+      {"folder as source", Path(""), Path("out.stl"), "", "Cannot open " + Path("")},
+      {"pipe as source", Path("pipe.rp"), Path("out.stl"), "", "Cannot open " + Path("pipe.rp")},
       {"wrong password", Path("locked.rp"), Path("out.stl"), "Tr0ub4dorX", Path("locked.rp") + ": wrong password"},
       {"no password", Path("locked.rp"), Path("out.stl"), "", Path("locked.rp") + ": wrong password"},
       {"tampered", Path("tampered.rp"), Path("out.stl"), "Tr0ub4dor",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLib.h"
@@ -450,4 +452,49 @@ TEST_F(VelRPTest, PasswordAppearsNowhere) {
   EXPECT_EQ(seen.find(secret), std::string::npos);
   EXPECT_EQ(seen.find(typed), std::string::npos);
   EXPECT_EQ(seen.find("Secret"), std::string::npos);
+}
+
+// At a terminal (a pseudo-terminal here) the prompt is shown and what the user
+// types is not echoed; the answer opens the file.
+TEST_F(VelRPTest, ConsolePromptDoesNotEchoThePassword) {
+  const std::string secret = "Pty-Secret-55";
+  const CString file = Written(Tetra(0), "tty.rp", secret.c_str());
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminal";
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  std::FILE* out = fdopen(dup(slave), "w");
+  std::string screen;
+  // The user waits for the prompt (echo is off by then), types, and keeps reading.
+  std::thread user([&] {
+    bool typed = false;
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, typed ? 200 : 30000) <= 0) return;
+      char buf[256];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      screen.append(buf, size_t(n));
+      if (!typed && screen.find("password: ") != std::string::npos) {
+        const std::string line = secret + "\n";
+        typed = write(master, line.data(), line.size()) == ssize_t(line.size());
+      }
+    }
+  });
+  int result = 0;
+  {
+    ConsoleUIDriver console(slave, out);
+    ScopedUIDriver install(console);
+    ON_Mesh mesh;
+    result = VelRP::RPToMesh(file, mesh, "", 1, nullptr);
+    EXPECT_EQ(Triangles(mesh), Triangles(Tetra(0)));
+  }
+  std::fflush(out);
+  user.join();
+  std::fclose(out);
+  close(slave);
+  close(master);
+  EXPECT_EQ(result, 1) << VelRP::GetError().GetString();
+  EXPECT_NE(screen.find("RP Password: Password for " + std::string(file.GetString())), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(secret), std::string::npos) << "the password was echoed:\n" << screen;
 }

@@ -1,5 +1,6 @@
 #include "RPToolkit.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -53,13 +54,27 @@ bool EndsWithSTL(const char* name) {
   return n >= 4 && strcasecmp(name + n - 4, ".stl") == 0;
 }
 
+// Opens a regular file for reading; anything else (a folder, a pipe that would
+// block until someone writes to it, a device) is refused without waiting.
+File OpenRegular(const char* name, struct stat& st) {
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  File f(fdopen(fd, "rb"));
+  if (!f) close(fd);
+  return f;
+}
+
 enum class ReadResult { Ok, CannotOpen, TooLarge, ReadError };
 
 ReadResult ReadWhole(const char* name, Bytes& bytes) {
-  File f(std::fopen(name, "rb"));
-  if (!f) return ReadResult::CannotOpen;
   struct stat st{};
-  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
+  File f = OpenRegular(name, st);
+  if (!f) return ReadResult::CannotOpen;
   if (uint64_t(st.st_size) > kMaxFileBytes) return ReadResult::TooLarge;
   bytes.resize(size_t(st.st_size));
   if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
@@ -136,10 +151,9 @@ int STLToRP(const char* source, const char* destination, const std::string& pass
 RPTOOLKIT_API int IsPasswordValid(const char* rpFile, const char* password) {
   const Secret secret(password);
   if (!rpFile) return 1;
-  File f(std::fopen(rpFile, "rb"));
-  if (!f) return 1;
   struct stat st{};
-  if (fstat(fileno(f.get()), &st) != 0) return 1;
+  File f = OpenRegular(rpFile, st);
+  if (!f) return 1;
   uint8_t head[rptk::kProtectedHeaderBytes];
   const size_t got = std::fread(head, 1, sizeof head, f.get());
   rptk::Header header;
