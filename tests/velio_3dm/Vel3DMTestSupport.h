@@ -21,6 +21,30 @@ ON_Mesh Triangle(double z);
 
 ON_UUID NewUuid();
 
+// A version 4 model with one object of most kinds, its tables and notes.
+// Objects, in order: see kFixture* below.
+struct Fixture {
+  ON_UUID pointId, blockId, memberId;
+};
+enum FixtureObject {
+  kFixturePoint,        // ON_Point (1, 2, 3)
+  kFixtureCloud,        // ON_PointCloud of 3 points
+  kFixtureLine,         // ON_LineCurve (0,0,0)-(4,0,0)
+  kFixturePolyline,     // ON_PolylineCurve of 4 points
+  kFixtureArc,          // ON_ArcCurve, full circle of radius 2
+  kFixtureCubic,        // ON_NurbsCurve of degree 3
+  kFixtureLinearNurbs,  // ON_NurbsCurve of degree 1, 3 control points
+  kFixturePolyCurve,    // ON_PolyCurve of two lines
+  kFixtureMesh,         // ON_Mesh, geometry of the definition "Block"
+  kFixtureInstance,     // ON_InstanceRef of "Block"
+  kFixtureTextDot,      // ON_TextDot
+  kFixtureSecondPoint,  // ON_Point (5, 5, 5) on layer 1
+  kFixtureObjectCount
+};
+Fixture WriteFixture(const fs::path& file);
+ON_NurbsCurve Cubic();
+ON_Polyline Zigzag(double z);
+
 // The object's class name as rhino3dm gives it ("ON_Mesh" -> "Mesh").
 std::string Rhino3dmClassName(const char* onClassName);
 

@@ -11,7 +11,9 @@
 namespace {
 
 using vel3dm_test::ReadBack;
+using vel3dm_test::Cubic;
 using vel3dm_test::Triangle;
+using vel3dm_test::Zigzag;
 namespace fs = std::filesystem;
 
 class UncopyableMesh : public ON_Mesh {
@@ -27,20 +29,6 @@ ON_Mesh Quad(double x) {
   mesh.SetVertex(3, ON_3dPoint(x, 1, 0.5));
   mesh.SetQuad(0, 0, 1, 2, 3);
   return mesh;
-}
-
-ON_NurbsCurve Cubic() {
-  ON_NurbsCurve curve(3, false, 4, 5);
-  const double knots[] = {0, 0, 0, 1, 2, 2, 2};
-  for (int i = 0; i < 7; ++i) curve.SetKnot(i, knots[i]);
-  for (int i = 0; i < 5; ++i) curve.SetCV(i, ON_3dPoint(i, i * i * 0.5, -i));
-  return curve;
-}
-
-ON_Polyline Zigzag(double z) {
-  ON_Polyline p;
-  for (int i = 0; i < 4; ++i) p.Append(ON_3dPoint(i, i % 2, z));
-  return p;
 }
 
 // What one object of a written file should be, as rhino3dm reports it.
