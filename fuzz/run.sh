@@ -16,6 +16,7 @@ corpus=$repo/../shared/corpus
 # Seed folders of each target (one line per target).
 declare -A seeds=(
   [onx_read]="$corpus/3dm"
+  [iges]="$corpus/iges"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

@@ -13,6 +13,7 @@ packages=(
   fp-utils            # chmcmd compiles the plug-in's help file
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
+  libocct-data-exchange-dev   # Open CASCADE IGES reader: the IGES tests' oracle and the IGES benchmark
 )
 
 missing=()
