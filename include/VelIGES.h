@@ -1,17 +1,130 @@
+// IGES reader: turns the directory entries and parameter data of an IGES file
+// into openNURBS objects written through the 3DM write session.
 #pragma once
 
-#include "VelErrorText.h"
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-// The IGES reader is the one converter that holds state per conversion; its
-// error text is shared like the others'.
+#include "ClassLib.h"
+#include "VelErrorText.h"
+#include "opennurbs.h"
+
+// The one converter that holds state per conversion: the records of the file
+// and the fields of the directory entry being read. Its error text is shared
+// like the other converters'. One conversion at a time (the write session is
+// the library's only one).
 class VelIGES {
  public:
-  VelIGES() {}
+  VelIGES();
   ~VelIGES() {}
+  // Copies every member as it stands; the two objects then share the record buffers.
+  VelIGES(const VelIGES&) = default;
+  VelIGES& operator=(const VelIGES&) = default;
+
   static CString GetError();
   static void SetError(const CString& text);
 
+  // Converts the IGES file `inputFile` into the 3DM file `outputFile` of the
+  // given 3DM version. 1 when every directory entry was read, else 0 with the
+  // error text set; the output then holds what was converted before the failure.
+  int IGESTo3DM(CString inputFile, CString outputFile, int version);
+
+ protected:
+  // Record passes: count the D and P records, then keep them in memory.
+  int ScanFile(FILE* file);
+  int ReadRecords(FILE* file);
+
+  // Directory entries and parameter data.
+  int ReadDirectoryRecords();
+  int ReadDirectoryRecord(int entry, long matrix, double dx, double dy, double dz, double scale);
+  int ReadParameters(long pointer, CStringArray& fields);
+  int ReadParameterValues(long pointer, double* values, int count);
+  void ProcessTextString(CString& text, unsigned int count);
+  void ExtractString(char* source, char* target, int first, int last);
+  void ShowParameters(const CStringArray& fields);
+
+  // Placement, properties and output.
+  int SetTransformationMatrix(long entry);
+  void TransformPoint(ON_3dPoint& point, int matrix, double dx, double dy, double dz, double scale);
+  void TransformEntity(ON_Geometry* geometry, int matrix, double dx, double dy, double dz, double scale);
+  int SetProperties();
+  void AddEntity(ON_Geometry* geometry);
+  void AddPoint(const ON_3dPoint& point);
+  void AddLine(const ON_3dPoint& start, const ON_3dPoint& end);
+  void AddPolyline(ON_3dPointArray& points);
+
+  // Entity readers, all of one shape: parameter data pointer, matrix pointer,
+  // offset and scale.
+  using EntityReader = int (VelIGES::*)(long pointer, long matrix, double dx, double dy, double dz,
+                                        double scale);
+  // The reader of an entity type, or null for a type that is passed over.
+  static EntityReader FindReader(int entityType);
+  int ReadPoint(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadLine(long pointer, long matrix, double dx, double dy, double dz, double scale);
+
+  // Parses directory entry `entry` (its first D record number) into the members
+  // of the current entry and decodes its status. 0 when `entry` names no entry.
+  int ParseDirectoryEntry(int entry);
+  // Whether `entry` is the odd record number of a complete directory entry.
+  bool IsDirectoryPointer(long long entry) const;
+  // Columns `first` to `last` (from 1) of D record `record` (from 1) read as atol
+  // reads them; 0 for a record that does not exist.
+  long DirectoryField(long long record, int first, int last) const;
+  // A value that stands for an integer (pointer, count, flag), truncated toward
+  // zero; values beyond the int range or not finite give 0.
+  static int ValueToInt(double value);
+  // Sets the error text every damaged entry gets.
+  static void FileHasErrors();
+
+  // Records of one section: 81-byte slots, slot k holding record k+1.
+  using RecordBuffer = std::shared_ptr<char[]>;
+
+  RecordBuffer m_pDirectoryRecords;
+  RecordBuffer m_pParameterRecords;
+  int32_t m_nDirectoryLines = 0;
+  int32_t m_nParameterLines = 0;
+  int32_t m_nEntityType = 0;
+  int32_t m_nParameterPointer = 0;
+  int32_t m_nLevel = 0;
+  int32_t m_nMatrixPointer = 0;
+  char m_szStatus[9] = {};
+  int32_t m_nColorNumber = 0;
+  int32_t m_nFormNumber = 0;
+  int32_t m_nSubordinate = 0;
+  int32_t m_nEntityUse = 0;
+  ON_Xform m_xform;
+  int32_t m_bReadDependents = 0;
+  ON_3dPoint m_ptLastStart = ON_3dPoint(0, 0, 0);
+  ON_3dPoint m_ptLastEnd = ON_3dPoint(0, 0, 0);
+  uint32_t m_color = 0;
+  char m_szLayerName[12] = {};
+  int32_t m_nMeshDensityU = 20;
+  int32_t m_nMeshDensityV = 20;
+
+  // Directory entries being read, innermost last: the guard against reference
+  // cycles and unbounded nesting.
+  std::vector<int> m_readStack;
+  // Entity reads left in this conversion: references that fan out (an entity
+  // pointing twice to one that points twice to ...) cannot run away.
+  long long m_nReadBudget = 0;
+
  private:
+  // Split parameter entries by their first P record, so that an entry read
+  // again (every referencing entity reads it) costs only what its reader asks.
+  using ParameterFields = std::shared_ptr<const std::vector<CString>>;
+  ParameterFields ParameterEntry(long pointer);
+  // Marks, per P record, whether some directory entry's parameter data starts
+  // there: an entry without its closing ";" ends before the next such record.
+  void MarkParameterStarts();
+  // Puts the per-conversion state back to where a new object starts.
+  void ResetConversionState();
+
   static CString m_strError;
   friend struct VelStaticObjects;
+
+  std::unordered_map<long, ParameterFields> m_parameterCache;
+  std::vector<bool> m_parameterStarts;
 };

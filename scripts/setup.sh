@@ -14,6 +14,7 @@ packages=(
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
   libsodium-dev       # Argon2id and XChaCha20-Poly1305 of the RP toolkit
+  libocct-data-exchange-dev   # Open CASCADE IGES reader: the IGES tests' oracle and the IGES benchmark
 )
 
 missing=()

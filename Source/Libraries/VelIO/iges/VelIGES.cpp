@@ -1,0 +1,64 @@
+// The conversion driver: records in memory, the write session around the walk
+// over the directory.
+#include <cstdio>
+
+#include "Vel3DM.h"
+#include "VelIGES.h"
+
+namespace {
+
+// Closes the input file on every path.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+VelIGES::VelIGES() { ResetConversionState(); }
+
+void VelIGES::ResetConversionState() {
+  m_nEntityType = m_nParameterPointer = m_nLevel = m_nMatrixPointer = 0;
+  std::fill(m_szStatus, m_szStatus + sizeof m_szStatus, '\0');
+  m_nColorNumber = m_nFormNumber = 0;
+  m_nSubordinate = m_nEntityUse = 0;
+  m_xform = ON_Xform();
+  m_bReadDependents = 0;
+  m_ptLastStart = m_ptLastEnd = ON_3dPoint(0, 0, 0);
+  m_color = 0;
+  m_szLayerName[0] = '0';
+  m_szLayerName[1] = '\0';
+  m_parameterCache.clear();
+  m_parameterStarts.clear();
+  m_readStack.clear();
+  m_nReadBudget = 0;
+}
+
+int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
+  SetError("");
+  // Nothing of an earlier conversion (or of a copied object) carries over.
+  ResetConversionState();
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(inputFile, "rb"));
+  if (!file) {
+    SetError("Error reading IGES file");
+    return 0;
+  }
+  if (!ScanFile(file.get())) return 0;
+  ReadRecords(file.get());
+
+  int result = 0;
+  if (!Vel3DM::WriteStart()) {
+    // Another write session is open: its model is not ours to write.
+    SetError(Vel3DM::GetError());
+  } else {
+    result = ReadDirectoryRecords();
+    if (!Vel3DM::WriteEnd(outputFile, version, nullptr)) {
+      SetError("Unable to write to 3DM file");
+      result = 0;
+    }
+  }
+  m_pDirectoryRecords.reset();
+  m_pParameterRecords.reset();
+  m_parameterCache.clear();
+  m_parameterStarts.clear();
+  return result;
+}

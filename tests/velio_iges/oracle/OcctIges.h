@@ -1,0 +1,36 @@
+// What Open CASCADE's IGES reader makes of a file: its directory entries and
+// the placed coordinates of points and lines. Test and benchmark use only; the
+// Open CASCADE headers stay inside OcctIges.cpp.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace occtiges {
+
+struct Entry {
+  int type = 0;
+  int form = 0;
+  int level = 0;      // -1 when the entry points to a level list
+  int color = 0;      // -1 when the entry points to a colour definition
+  int matrix = 0;     // directory pointer of the entry's matrix, 0 for none
+  int subordinate = 0;
+  int use = 0;
+  bool failed = false;  // Open CASCADE could not read the entity's parameters
+  // Points (116) and line ends (110) after the entry's matrices.
+  std::vector<std::array<double, 3>> points;
+};
+
+struct File {
+  bool loaded = false;
+  std::vector<Entry> entries;  // in directory order
+};
+
+// Loads `path` with IGESControl_Reader and lists what it read.
+File Read(const std::string& path);
+
+// Loads `path` with IGESControl_Reader only; returns the number of entities.
+int Load(const std::string& path);
+
+}  // namespace occtiges
