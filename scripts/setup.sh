@@ -13,6 +13,7 @@ packages=(
   fp-utils            # chmcmd compiles the plug-in's help file
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
+  python3-ezdxf       # reads back the DXF files we write (tests/velio_dxf)
 )
 
 missing=()
