@@ -32,6 +32,7 @@ struct Entity {
 
 struct ReadBack {
   int auditErrors = -1;
+  int auditFixes = -1;  // what the recovering reader had to mend
   std::string firstAuditError;
   std::string strict;
   std::vector<Entity> entities;
@@ -58,6 +59,7 @@ std::map<std::string, ReadBack> ReadWithEzdxf(const std::vector<std::string>& fi
       result[current];
     } else if (f[0] == "AUDIT" && f.size() > 1) {
       result[current].auditErrors = std::stoi(f[1]);
+      if (f.size() > 2) result[current].auditFixes = std::stoi(f[2]);
       if (f.size() > 3) result[current].firstAuditError = f[3];
     } else if (f[0] == "STRICT" && f.size() > 1) {
       result[current].strict = f[1];
@@ -169,6 +171,7 @@ class DxfWithEzdxf : public ::testing::Test {
       SCOPED_TRACE(x.file);
       const ReadBack& r = read.at(x.file);
       EXPECT_EQ(r.auditErrors, 0) << r.firstAuditError;
+      EXPECT_EQ(r.auditFixes, 0);
       EXPECT_EQ(r.strict, "ok");
       ASSERT_EQ(r.entities.size(), x.entities.size());
       for (size_t i = 0; i < x.entities.size(); ++i) {
@@ -386,6 +389,7 @@ TEST_F(DxfWithEzdxf, CorpusModels) {
   ASSERT_EQ(read.size(), files.size()) << "ezdxf_entities.py failed";
   for (const auto& [file, r] : read) {
     EXPECT_EQ(r.auditErrors, 0) << file << ": " << r.firstAuditError;
+    EXPECT_EQ(r.auditFixes, 0) << file;
     EXPECT_EQ(r.strict, "ok") << file;
   }
 }
