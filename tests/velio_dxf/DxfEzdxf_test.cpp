@@ -1,5 +1,5 @@
 // Every DXF we write, read back by ezdxf: its recovering reader's audit finds no
-// error, its strict reader loads the file, and the entities it sees have the
+// error and mends nothing, its strict reader loads the file, and the entities it sees have the
 // type, layer, colour number and geometry that were passed in.
 #include <gtest/gtest.h>
 
