@@ -53,4 +53,12 @@ class VelDXF {
   static int NurbsCurvesToDXF(const ON_ClassArray<ON_NurbsCurve>& curves, CString fileName);
   static int MeshToDXF(const ON_Mesh& mesh, CString fileName, int as3DFaces);
   static int MeshToDXF(const ON_ClassArray<ON_Mesh>& meshes, CString fileName, int as3DFaces);
+
+  // A whole 3DM file, read through the 3DM read session: its points (point
+  // objects and the points of point clouds, in object order), its curves (as LINE, CIRCLE, ARC or
+  // POLYLINE when they are one of these; free-form curves are left out) and its
+  // meshes (as WriteMesh, or as 3DFACEs when `as3DFaces` is not 0), in that order,
+  // on layer "0" in white. Breps and other objects are passed over. Fails with
+  // "Unable to read 3DM file" (no DXF file is made) or "Unable to write to DXF file".
+  static int _3DMToDXF(CString inputFileName, CString outputFileName, int as3DFaces);
 };

@@ -27,8 +27,8 @@ class VelTXT {
   // Reads the file without a dialog. `points` is emptied first, so it is empty on
   // every failure. Lines that do not hold the layout's coordinates as numbers give
   // no point. Fails with "Error reading point file" when the file cannot be opened
-  // or read, and with "Unknown point file layout" for a layout outside 0 to 7 or
-  // a null list.
+  // or read, with "Unknown point file layout" for a layout outside 0 to 7 and with
+  // "No point list given" for a null list.
   static int Read(const CString& fileName, int layout, const CString& delimiters,
                   ON_ClassArray<Vel3dPoint>* points);
   // Runs the point file dialog on `fileName` (empty: the user browses for one).

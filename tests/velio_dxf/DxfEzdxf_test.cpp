@@ -1,5 +1,5 @@
 // Every DXF we write, read back by ezdxf: its recovering reader's audit finds no
-// error, its strict reader loads the file, and the entities it sees have the
+// error and mends nothing, its strict reader loads the file, and the entities it sees have the
 // type, layer, colour number and geometry that were passed in.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "Vel3DM.h"
 #include "VelDXF.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct Entity {
 
 struct ReadBack {
   int auditErrors = -1;
+  int auditFixes = -1;  // what the recovering reader had to mend
   std::string firstAuditError;
   std::string strict;
   std::vector<Entity> entities;
@@ -57,6 +59,7 @@ std::map<std::string, ReadBack> ReadWithEzdxf(const std::vector<std::string>& fi
       result[current];
     } else if (f[0] == "AUDIT" && f.size() > 1) {
       result[current].auditErrors = std::stoi(f[1]);
+      if (f.size() > 2) result[current].auditFixes = std::stoi(f[2]);
       if (f.size() > 3) result[current].firstAuditError = f[3];
     } else if (f[0] == "STRICT" && f.size() > 1) {
       result[current].strict = f[1];
@@ -168,6 +171,7 @@ class DxfWithEzdxf : public ::testing::Test {
       SCOPED_TRACE(x.file);
       const ReadBack& r = read.at(x.file);
       EXPECT_EQ(r.auditErrors, 0) << r.firstAuditError;
+      EXPECT_EQ(r.auditFixes, 0);
       EXPECT_EQ(r.strict, "ok");
       ASSERT_EQ(r.entities.size(), x.entities.size());
       for (size_t i = 0; i < x.entities.size(); ++i) {
@@ -306,6 +310,88 @@ TEST_F(DxfWithEzdxf, WholeFileConverters) {
   ASSERT_EQ(VelDXF::MeshToDXF(empty, CString(Path("empty.dxf")), 0), 1);
   all.push_back({Path("empty.dxf"), {{"POLYLINE", "0", 7, {1, 0, 0}}}});
   Check(all);
+}
+
+// A 3DM file through the read session's converters into one DXF file.
+TEST_F(DxfWithEzdxf, From3DMFile) {
+  ON_3dPointArray points;
+  points.Append(ON_3dPoint(1, 2, 3));
+  points.Append(ON_3dPoint(-1, 0.5, 0));
+  ON_ClassArray<ON_Line> lines;
+  lines.Append(ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 3, 2)));
+  ON_ClassArray<ON_Polyline> polylines;
+  ON_Polyline zigzag;
+  for (auto p : {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0), ON_3dPoint(2, 0, 1), ON_3dPoint(3, 1, 1)}) zigzag.Append(p);
+  polylines.Append(zigzag);
+  ON_ClassArray<ON_Circle> circles;
+  circles.Append(ON_Circle(ON_Plane(ON_3dPoint(1, 1, 1), ON_3dVector(0, 1, 1)), 2));
+  ON_ClassArray<ON_Arc> arcs;
+  arcs.Append(ON_Arc(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 5), ON_3dVector(1, 0, 1)), 3), ON_Interval(0.5, 2.0)));
+  ON_ClassArray<ON_NurbsCurve> curves;  // a free-form curve: no DXF entity
+  ON_NurbsCurve freeform;
+  freeform.Create(3, false, 4, 4);
+  const ON_3dPoint cvs[] = {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 0), ON_3dPoint(3, -1, 1), ON_3dPoint(4, 0, 0)};
+  for (int i = 0; i < 4; ++i) freeform.SetCV(i, cvs[i]);
+  for (int i = 0; i < 6; ++i) freeform.SetKnot(i, i < 3 ? 0.0 : 1.0);
+  curves.Append(freeform);
+  ON_ClassArray<ON_Mesh> meshes;
+  ON_Mesh mesh = TwoFaceMesh();
+  mesh.m_F.Remove();  // no bad face in a 3DM file
+  meshes.Append(mesh);
+  ON_ClassArray<ON_TextEntity2> texts;
+  const CString model(Path("model.3dm"));
+  ASSERT_EQ(Vel3DM::ObjectsTo3DM(points, lines, polylines, circles, arcs, curves, meshes, texts, model, 4), 1);
+
+  Entity circle{"CIRCLE", "0", 7, {1, 1, 1, 2}};
+  Add(circle.values, ON_3dVector(0, 1, 1).UnitVector());
+  const std::vector<Entity> curveEntities = {{"POINT", "0", 7, {1, 2, 3}},
+                                             {"POINT", "0", 7, {-1, 0.5, 0}},
+                                             {"LINE", "0", 7, {0, 0, 0, 4, 3, 2}},
+                                             PolylineEntity(zigzag, "0", 7),
+                                             circle,
+                                             ArcEntity(arcs[0], "0", 7)};
+  ASSERT_EQ(VelDXF::_3DMToDXF(model, CString(Path("polyface.dxf")), 0), 1);
+  ASSERT_EQ(VelDXF::_3DMToDXF(model, CString(Path("faces.dxf")), 1), 1);
+  Expectation polyface{Path("polyface.dxf"), curveEntities};
+  polyface.entities.push_back(PolyfaceEntity(mesh, "0", 7));
+  Expectation faces{Path("faces.dxf"), curveEntities};
+  auto v = [&mesh](int i) { return ON_3dPoint(mesh.m_V[i]); };
+  faces.entities.push_back(FaceEntity(v(0), v(1), v(2), v(3), "0", 7));
+  faces.entities.push_back(FaceEntity(v(3), v(2), v(4), v(4), "0", 7));
+  Check({polyface, faces});
+
+  // A file that is not a 3DM model makes no DXF file.
+  veltest::WriteFileBytes(dir_ / "bad.3dm", "not a model");
+  VelDXF::SetError("");
+  EXPECT_EQ(VelDXF::_3DMToDXF(CString(Path("bad.3dm")), CString(Path("bad.dxf")), 0), 0);
+  EXPECT_STREQ(VelDXF::GetError(), "Unable to read 3DM file");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "bad.dxf"));
+}
+
+// Every model of the corpus converts to a file that ezdxf loads without an
+// audit error; the entity counts follow the session converters' output.
+TEST_F(DxfWithEzdxf, CorpusModels) {
+  VEL_REQUIRE_CORPUS();
+  const auto models = veltest::CorpusFiles("3dm", {".3dm"});
+  ASSERT_FALSE(models.empty());
+  std::vector<std::string> files;
+  int converted = 0;
+  for (const auto& model : models) {
+    // ezdxf reads Python-fast: the largest meshes would take minutes.
+    if (std::filesystem::file_size(model) > 1000000) continue;
+    const std::string out = Path(model.parent_path().filename().string() + "_" + model.stem().string() + ".dxf");
+    if (!VelDXF::_3DMToDXF(CString(model.string()), CString(out), 0)) continue;  // files openNURBS cannot read
+    ++converted;
+    files.push_back(out);
+  }
+  EXPECT_GT(converted, 100);
+  const auto read = ReadWithEzdxf(files);
+  ASSERT_EQ(read.size(), files.size()) << "ezdxf_entities.py failed";
+  for (const auto& [file, r] : read) {
+    EXPECT_EQ(r.auditErrors, 0) << file << ": " << r.firstAuditError;
+    EXPECT_EQ(r.auditFixes, 0) << file;
+    EXPECT_EQ(r.strict, "ok") << file;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The point file dialog driven through the scripted UI driver.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFiles.h"
@@ -176,6 +181,88 @@ TEST_F(PointFileDialog, NoFileFormOpensWithBrowseEnabled) {
   EXPECT_TRUE(Control(shown.initial, kBrowse).enabled);
   EXPECT_TRUE(Control(shown.initial, kPreview).items.empty());
   EXPECT_EQ(points_.Count(), 1);
+}
+
+// A pseudo-terminal with a user who types each answer once its prompt shows.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ >= 0) out_ = fdopen(dup(slave_), "w");
+  }
+  ~Terminal() {
+    if (user_.joinable()) user_.join();
+    if (out_) std::fclose(out_);
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  bool Ok() const { return out_ != nullptr; }
+  int InputFd() const { return slave_; }
+  std::FILE* Output() const { return out_; }
+  void Type(std::vector<std::pair<std::string, std::string>> script) {
+    user_ = std::thread([this, script] {
+      size_t from = 0;
+      for (const auto& [prompt, answer] : script) {
+        size_t at;
+        while ((at = screen_.find(prompt, from)) == std::string::npos)
+          if (!ReadSome(30000)) return;  // the program stopped asking: the test fails
+        from = at + prompt.size();
+        if (write(master_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
+      }
+      while (ReadSome(0)) {
+      }
+    });
+  }
+  std::string Finish() {
+    std::fflush(out_);
+    if (user_.joinable()) user_.join();
+    return screen_;
+  }
+
+ private:
+  bool ReadSome(int waitMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return false;
+    char buf[512];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    screen_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  int master_ = -1, slave_ = -1;
+  std::FILE* out_ = nullptr;
+  std::thread user_;
+  std::string screen_;
+};
+
+// On the console the file name and both lists are shown and the layout and
+// delimiters asked; the points shown follow the layout chosen.
+TEST_F(PointFileDialog, OnTheConsole) {
+  Terminal term;
+  if (!term.Ok()) GTEST_SKIP() << "no pseudo-terminal available (/dev/ptmx)";
+  ConsoleUIDriver console(term.InputFd(), term.Output());
+  ScopedUIDriver install(console);
+  term.Type({{"choice: ", "5\n"},  // "Northing, Easting, Elevation"
+             {"(y/n): ", "\n"},
+             {"(y/n): ", "\n"},
+             {"(y/n): ", "\n"},
+             {"(y/n): ", "\n"},
+             {"(y/n): ", "\n"},
+             {"]: ", "\n"},
+             {"OK/Cancel? ", "o\n"}});
+  CString name = file_;
+  EXPECT_EQ(VelTXT::Read(points_, name, nullptr), 1);
+  const std::string screen = term.Finish();
+  EXPECT_NE(screen.find("Point file name: " + file_.str()), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Preview (first 100 lines):\r\n  Number;North;East;Elev;Code"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Output (Number, X, Y, Z, Description):\r\n  , 101.000000, 1.000000, 201.000000, "),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("... (101 entries)"), std::string::npos) << screen;
+  ASSERT_EQ(points_.Count(), 150);
+  EXPECT_EQ(points_[0].m_point, ON_3dPoint(101, 1, 201));
 }
 
 }  // namespace

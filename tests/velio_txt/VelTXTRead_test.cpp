@@ -139,7 +139,7 @@ TEST(VelTXTRead, RefusedCallsEmptyTheListAndSayWhy) {
   }
   VelTXT::SetError("");
   EXPECT_EQ(VelTXT::Read(file, 0, ",", nullptr), 0);
-  EXPECT_STRNE(VelTXT::GetError(), "");
+  EXPECT_STREQ(VelTXT::GetError(), "No point list given");
 }
 
 TEST(VelTXTWrite, LinesOfThreeNumbers) {

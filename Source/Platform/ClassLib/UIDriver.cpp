@@ -374,6 +374,24 @@ CString WithoutAmpersand(CString s) {
   return s;
 }
 
+// List boxes are shown, not asked: their first entries under the caption of the
+// label or group box before them.
+void ShowListBox(std::FILE* out, const CDialog& dialog, const CDialogItem& item) {
+  if (item.items.empty()) return;
+  CString label;
+  for (const auto& other : dialog.GetItems()) {
+    if (other.get() == &item) break;
+    if ((other->kind == DialogControlKind::Static || other->kind == DialogControlKind::GroupBox) &&
+        !other->caption.IsEmpty())
+      label = other->caption;
+  }
+  if (label.IsEmpty()) label.Format("control %d", item.GetDlgCtrlID());
+  std::fprintf(out, "%s:\n", Show(WithoutAmpersand(label)).c_str());
+  const size_t shown = std::min<size_t>(item.items.size(), 10);
+  for (size_t i = 0; i < shown; ++i) std::fprintf(out, "  %s\n", Show(item.items[i]).c_str());
+  if (item.items.size() > shown) std::fprintf(out, "  ... (%zu entries)\n", item.items.size());
+}
+
 }  // namespace
 
 std::FILE* ConsoleUIDriver::Out() const { return out_ ? out_ : stderr; }
@@ -492,6 +510,10 @@ INT_PTR ConsoleUIDriver::RunDialog(CDialog& dialog) {
       case DialogControlKind::Edit: {
         CString current;
         item.GetWindowText(current);
+        if (item.style & ES_READONLY) {  // shown, not asked
+          std::fprintf(Out(), "%s: %s\n", Show(WithoutAmpersand(LabelOf(dialog, item))).c_str(), Show(current).c_str());
+          break;
+        }
         std::fprintf(Out(), "%s [%s]: ", Show(WithoutAmpersand(LabelOf(dialog, item))).c_str(), Show(current).c_str());
         if (ReadLine(line, true) && !line.IsEmpty()) {
           item.SetWindowText(CString::FromUtf8(line.str()));
@@ -499,6 +521,9 @@ INT_PTR ConsoleUIDriver::RunDialog(CDialog& dialog) {
         }
         break;
       }
+      case DialogControlKind::ListBox:
+        ShowListBox(Out(), dialog, item);
+        break;
       default:
         break;
     }

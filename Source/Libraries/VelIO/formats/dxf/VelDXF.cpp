@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Vel3DM.h"
 #include "VelGeo80.h"
 #include "formats/FixedDecimal.h"
 
@@ -342,6 +343,30 @@ int VelDXF::MeshToDXF(const ON_Mesh& mesh, CString fileName, int as3DFaces) {
 
 int VelDXF::MeshToDXF(const ON_ClassArray<ON_Mesh>& meshes, CString fileName, int as3DFaces) {
   return WriteWholeFile(fileName, [&](FILE* fp) {
+    for (int i = 0; i < meshes.Count(); ++i) {
+      if (as3DFaces)
+        WriteMeshAs3DFaces(fp, meshes[i], "0", kWhite);
+      else
+        WriteMesh(fp, meshes[i], "0", kWhite);
+    }
+    return !std::ferror(fp);
+  });
+}
+
+int VelDXF::_3DMToDXF(CString inputFileName, CString outputFileName, int as3DFaces) {
+  // Everything is read before the DXF file is made, so a bad input leaves no file.
+  ON_3dPointArray points, objectPoints;
+  ON_ClassArray<ON_NurbsCurve> curves;
+  ON_ClassArray<ON_Brep> breps;
+  ON_ClassArray<ON_Mesh> meshes;
+  if (!Vel3DM::_3DMToPoints(inputFileName, points, 0) ||
+      !Vel3DM::_3DMToObjects(inputFileName, objectPoints, curves, breps, meshes)) {
+    SetError("Unable to read 3DM file");
+    return 0;
+  }
+  return WriteWholeFile(outputFileName, [&](FILE* fp) {
+    for (int i = 0; i < points.Count(); ++i) WritePoint(fp, points[i], "0", kWhite);
+    for (int i = 0; i < curves.Count(); ++i) WriteNurbsCurve(fp, curves[i], "0", kWhite);
     for (int i = 0; i < meshes.Count(); ++i) {
       if (as3DFaces)
         WriteMeshAs3DFaces(fp, meshes[i], "0", kWhite);

@@ -131,7 +131,7 @@ bool ReadPointLines(FILE* fp, int layout, std::string_view delimiters, ON_ClassA
 
 int VelTXT::Read(const CString& fileName, int layout, const CString& delimiters, ON_ClassArray<Vel3dPoint>* points) {
   if (!points) {
-    SetError("Unknown point file layout");
+    SetError("No point list given");
     return 0;
   }
   points->Empty();
