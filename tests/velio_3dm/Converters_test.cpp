@@ -148,6 +148,32 @@ TEST_F(Converters, ACurveWithoutNurbsFormIsSkipped) {
   EXPECT_EQ(curves.Count(), 2);
 }
 
+// Arc curves come out as openNURBS converts arc curves: 1, 2 or 4 spans, never 3.
+TEST_F(Converters, ArcsBecomeNurbsCurvesOfOneTwoOrFourSpans) {
+  const std::vector<std::pair<double, int>> cases = {
+      {0.25 * ON_PI, 3}, {0.5 * ON_PI, 3}, {0.75 * ON_PI, 5}, {ON_PI, 5},
+      {1.2 * ON_PI, 9},  {1.5 * ON_PI, 9}, {1.9 * ON_PI, 9}, {2.0 * ON_PI, 9}};
+  ONX_Model model;
+  for (const auto& [angle, cvs] : cases) {
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    entry.m_object = new ON_ArcCurve(ON_Arc(ON_Circle(ON_3dPoint(1, 2, 3), 2), angle));
+    entry.m_bDeleteObject = true;
+    entry.m_attributes.m_uuid = NewUuid();
+  }
+  model.Polish();
+  ASSERT_TRUE(model.Write((dir_ / "arcs.3dm").c_str(), 4));
+  ON_ClassArray<ON_NurbsCurve> curves;
+  ASSERT_EQ(Vel3DM::_3DMToCurves((dir_ / "arcs.3dm").c_str(), curves), 1);
+  ASSERT_EQ(curves.Count(), static_cast<int>(cases.size()));
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const ON_NurbsCurve& c = curves[static_cast<int>(k)];
+    EXPECT_EQ(c.CVCount(), cases[k].second) << cases[k].first;
+    EXPECT_EQ(c.Degree(), 2);
+    const ON_ArcCurve* arc = ON_ArcCurve::Cast(model.m_object_table[static_cast<int>(k)].m_object);
+    ExpectSameCurve(c, *arc, "arc " + std::to_string(cases[k].first));
+  }
+}
+
 TEST_F(Converters, RefuseWhileTheCallerHasAReadSessionOpen) {
   ScriptedUIDriver ui;
   ScopedUIDriver install(ui);
