@@ -72,6 +72,30 @@ TEST_F(ReadSession, OpensTheFileAndNamesEveryObjectsClass) {
   layers.AppendNew();
   Vel3DM::ReadGetLayerTable(layers);
   EXPECT_EQ(layers.Count(), 2);
+  // Every whole-table copy replaces what the caller held with the whole table.
+  ON_ObjectArray<ON_DimStyle> dimStyles;
+  dimStyles.AppendNew();
+  Vel3DM::ReadGetDimStyleTable(dimStyles);
+  EXPECT_EQ(dimStyles.Count(), Vel3DM::ReadGetDimStyleTableSize());
+  ON_ObjectArray<ON_Font> fonts;
+  fonts.AppendNew();
+  Vel3DM::ReadGetFontTable(fonts);
+  EXPECT_EQ(fonts.Count(), Vel3DM::ReadGetFontTableSize());
+  ON_ClassArray<ON_Group> groups;
+  Vel3DM::ReadGetGroupTable(groups);
+  ASSERT_EQ(groups.Count(), 1);
+  EXPECT_EQ(ON_wString(groups[0].GroupName()), ON_wString(L"Group"));
+  ON_ClassArray<ON_Material> materials;
+  Vel3DM::ReadGetMaterialTable(materials);
+  ASSERT_EQ(materials.Count(), 1);
+  EXPECT_EQ(ON_wString(materials[0].MaterialName()), ON_wString(L"Steel"));
+  ON_ClassArray<ON_InstanceDefinition> definitions;
+  Vel3DM::ReadGetInstanceDefinitionTable(definitions);
+  ASSERT_EQ(definitions.Count(), 1);
+  EXPECT_EQ(definitions[0].Uuid(), fixture_.blockId);
+  ON_SimpleArray<ON_Bitmap*> bitmaps;
+  Vel3DM::ReadGetBitmapTable(bitmaps);
+  EXPECT_EQ(bitmaps.Count(), Vel3DM::ReadGetBitmapTableSize());
 
   EXPECT_EQ(Vel3DM::ReadEnd(), 1);
   EXPECT_EQ(Vel3DM::ReadGetObjectTableSize(), 0);
@@ -185,6 +209,72 @@ TEST_F(ReadSession, TypedGettersCheckIndexAndClass) {
   ASSERT_EQ(Vel3DM::ReadGetMesh(kFixtureMesh, mesh, attributes), 1);
   EXPECT_EQ(mesh.m_V[0].z, 3.0f);
   EXPECT_EQ(attributes.Mode(), ON::idef_object);
+}
+
+// Annotation getters deliver the whole annotation: type, plane, points and texts
+// (and an angular dimension's angle and radius).
+TEST(ReadSessionAnnotation, GettersDeliverTheFullAnnotationData) {
+  SessionGuard guard;
+  veltest::ScratchDir dir;
+  auto fill = [](ON_Annotation& a, ON::eAnnotationType type, const wchar_t* text) {
+    a.SetType(type);
+    a.SetPlane(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(0, 0, 1)));
+    for (int i = 0; i < 5; ++i) a.SetPoint(i, ON_3dPoint(i, 2.0 * i, 0));
+    a.SetUserText(text);
+    a.SetDefaultText(L"<>");
+    a.SetUserPositionedText(1);
+  };
+  ON_Leader leader;
+  fill(leader, ON::dtLeader, L"leader");
+  ON_LinearDimension linear;
+  fill(linear, ON::dtDimLinear, L"linear");
+  ON_RadialDimension radial;
+  fill(radial, ON::dtDimDiameter, L"radial");
+  ON_AngularDimension angular;
+  fill(angular, ON::dtDimAngular, L"angular");
+  angular.SetAngle(0.75);
+  angular.SetRadius(4.5);
+  ONX_Model model;
+  for (const ON_Object* o : std::initializer_list<const ON_Object*>{&leader, &linear, &radial, &angular}) {
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    entry.m_object = o->Duplicate();
+    entry.m_bDeleteObject = true;
+    entry.m_attributes.m_uuid = NewUuid();
+  }
+  model.Polish();
+  ASSERT_TRUE(model.Write((dir / "annotation.3dm").c_str(), 3));
+
+  ON_3dmProperties properties;
+  ASSERT_EQ(Vel3DM::ReadStart((dir / "annotation.3dm").c_str(), properties), 1);
+  ON_3dmObjectAttributes attributes;
+  auto same = [](const ON_Annotation& got, const ON_Annotation& want) {
+    EXPECT_EQ(got.m_type, want.m_type);
+    EXPECT_EQ(got.m_plane.origin, want.m_plane.origin);
+    EXPECT_EQ(got.m_plane.zaxis, want.m_plane.zaxis);
+    ASSERT_EQ(got.m_points.Count(), want.m_points.Count());
+    for (int i = 0; i < want.m_points.Count(); ++i) EXPECT_EQ(got.m_points[i], want.m_points[i]);
+    EXPECT_EQ(got.m_usertext, want.m_usertext);
+    EXPECT_EQ(got.m_defaulttext, want.m_defaulttext);
+    EXPECT_EQ(got.m_userpositionedtext, want.m_userpositionedtext);
+  };
+  ON_Leader gotLeader;
+  ASSERT_EQ(Vel3DM::ReadGetLeader(0, gotLeader, attributes), 1);
+  same(gotLeader, leader);
+  same(Vel3DM::ReadGetLeader(0), leader);
+  ON_LinearDimension gotLinear;
+  ASSERT_EQ(Vel3DM::ReadGetLinearDimension(1, gotLinear, attributes), 1);
+  same(gotLinear, linear);
+  ON_RadialDimension gotRadial;
+  ASSERT_EQ(Vel3DM::ReadGetRadialDimension(2, gotRadial, attributes), 1);
+  same(gotRadial, radial);
+  ON_AngularDimension gotAngular;
+  ASSERT_EQ(Vel3DM::ReadGetAngularDimension(3, gotAngular, attributes), 1);
+  same(gotAngular, angular);
+  EXPECT_EQ(gotAngular.Angle(), 0.75);
+  EXPECT_EQ(gotAngular.Radius(), 4.5);
+  // Each getter takes only its own class.
+  EXPECT_EQ(Vel3DM::ReadGetLeader(1, gotLeader, attributes), 0);
+  EXPECT_EQ(Vel3DM::ReadGetAngularDimension(0, gotAngular, attributes), 0);
 }
 
 TEST_F(ReadSession, ValueFormsAreIndependentCopies) {

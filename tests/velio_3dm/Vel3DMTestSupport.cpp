@@ -1,7 +1,6 @@
 #include "Vel3DMTestSupport.h"
 
 #include <cstdlib>
-#include <map>
 
 namespace vel3dm_test {
 
@@ -16,12 +15,6 @@ ON_Mesh Triangle(double z) {
   mesh.SetVertex(2, ON_3dPoint(0, 1, z));
   mesh.SetTriangle(0, 0, 1, 2);
   return mesh;
-}
-
-ON_UUID NewUuid() {
-  ON_UUID id;
-  ON_CreateUuid(id);
-  return id;
 }
 
 ON_NurbsCurve Cubic() {
@@ -98,42 +91,6 @@ Fixture WriteFixture(const fs::path& file) {
   ON_TextLog textLog(log);
   EXPECT_TRUE(model.Write(file.c_str(), 4, nullptr, &textLog)) << CString(static_cast<const wchar_t*>(log));
   return f;
-}
-
-std::string Rhino3dmClassName(const char* name) {
-  static const std::map<std::string, std::string> kNames = {
-      {"ON_Mesh", "Mesh"},
-      {"ON_Brep", "Brep"},
-      {"ON_PolyCurve", "PolyCurve"},
-      {"ON_LineCurve", "LineCurve"},
-      {"ON_NurbsCurve", "NurbsCurve"},
-      {"ON_ArcCurve", "ArcCurve"},
-      {"ON_PolylineCurve", "PolylineCurve"},
-      {"ON_Point", "Point"},
-      {"ON_PointCloud", "PointCloud"},
-      {"ON_NurbsSurface", "NurbsSurface"},
-      {"ON_PlaneSurface", "Surface"},
-      {"ON_SumSurface", "Surface"},
-      {"ON_RevSurface", "RevSurface"},
-      {"ON_TextDot", "TextDot"},
-      {"ON_AnnotationTextDot", "TextDot"},
-      {"ON_InstanceRef", "InstanceReference"},
-      {"ON_TextEntity2", "Text"},
-      {"ON_TextEntity", "Text"},
-      {"ON_Leader2", "Leader"},
-      {"ON_Leader", "Leader"},
-      {"ON_LinearDimension2", "DimLinear"},
-      {"ON_LinearDimension", "DimLinear"},
-      {"ON_RadialDimension2", "DimRadial"},
-      {"ON_RadialDimension", "DimRadial"},
-      {"ON_AngularDimension2", "DimAngular"},
-      {"ON_AngularDimension", "DimAngular"},
-      {"ON_OrdinateDimension2", "DimOrdinate"},
-      // rhino3dm turns the obsolete annotation arrows into line curves.
-      {"ON_AnnotationArrow", "LineCurve"},
-  };
-  auto it = name ? kNames.find(name) : kNames.end();
-  return it == kNames.end() ? std::string() : it->second;
 }
 
 bool RunNodeScript(const std::string& script, const std::vector<std::string>& args, minijson::Value* out,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MiniJson.h"
+#include "ModelTestSupport.h"
 #include "TestFiles.h"
 #include "Vel3DM.h"
 
@@ -19,7 +20,7 @@ void ReadBack(const fs::path& file, ONX_Model& model);
 // A triangle at height z.
 ON_Mesh Triangle(double z);
 
-ON_UUID NewUuid();
+using onmodel_test::NewUuid;
 
 // A version 4 model with one object of most kinds, its tables and notes.
 // Objects, in order: see kFixture* below.
@@ -46,7 +47,7 @@ ON_NurbsCurve Cubic();
 ON_Polyline Zigzag(double z);
 
 // The object's class name as rhino3dm gives it ("ON_Mesh" -> "Mesh").
-std::string Rhino3dmClassName(const char* onClassName);
+using onmodel_test::Rhino3dmClassName;
 
 // Runs a node script of this folder (or tests/rhino3dm/dump3dm.js when `script`
 // names it with a path) once over all files and parses its JSON output. Returns

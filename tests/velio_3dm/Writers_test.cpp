@@ -2,7 +2,11 @@
 // writer's file, in every version, with the geometry that went in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "UIDriver.h"
@@ -438,6 +442,28 @@ TEST(Get3DMExportOptions, TheParentIsTheGivenWindowOrNone) {
   const HWND handle = owner.CreateHandle();
   EXPECT_EQ(RunExportOptions(4, DialogAnswer::Ok(), &handle).parent, &owner);
   EXPECT_EQ(RunExportOptions(4, DialogAnswer::Ok(), nullptr).parent, nullptr);  // no main window
+}
+
+// On the console without a terminal nobody can answer: the dialog is cancelled
+// at once and the version stays.
+TEST(Get3DMExportOptions, OnTheConsoleWithoutATerminalItIsCancelled) {
+  const int devNull = open("/dev/null", O_RDONLY);
+  ASSERT_GE(devNull, 0);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  int version = 3;
+  {
+    ConsoleUIDriver console(devNull, out);
+    ScopedUIDriver install(console);
+    EXPECT_EQ(Vel3DM::Get3DMExportOptions(version, nullptr), 0);
+  }
+  EXPECT_EQ(version, 3);
+  std::rewind(out);
+  char text[512] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, out);
+  EXPECT_NE(std::string(text, n).find("3DM Export Options"), std::string::npos) << std::string(text, n);
+  std::fclose(out);
+  close(devNull);
 }
 
 }  // namespace

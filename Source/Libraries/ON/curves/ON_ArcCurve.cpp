@@ -219,6 +219,10 @@ bool ON_ArcCurve::Trim(const ON_Interval& in)
   return true;
 }
 
+// The arc curve's NURBS form (ON_ConicNurbs.cpp): spans as openNURBS makes them
+// for arc curves, which differ from ON_Arc::GetNurbForm for arcs over a half turn.
+int ON_ArcCurveNurbForm(const ON_Arc& arc, ON_NurbsCurve& c);
+
 int ON_ArcCurve::GetNurbForm(ON_NurbsCurve& c, double tolerance, const ON_Interval* subdomain) const
 {
   if (subdomain) {
@@ -227,7 +231,7 @@ int ON_ArcCurve::GetNurbForm(ON_NurbsCurve& c, double tolerance, const ON_Interv
       return 0;
     return t.GetNurbForm(c, tolerance, nullptr);
   }
-  if (!IsValid() || !m_arc.GetNurbForm(c))
+  if (!IsValid() || !ON_ArcCurveNurbForm(m_arc, c))
     return 0;
   if (m_dim == 2)
     c.ChangeDimension(2);

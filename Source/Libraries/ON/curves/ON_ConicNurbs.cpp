@@ -82,6 +82,23 @@ int ON_Arc::GetNurbForm(ON_NurbsCurve& c) const
   return 2;
 }
 
+// Arc curves have their own span rule: one span up to a quarter turn, two up to
+// a half turn and four beyond, each bound a little over its multiple of pi/2.
+// There is no three-span form, so arcs between a half and three quarter turns
+// get four spans here where ON_Arc::GetNurbForm gives three.
+int ON_ArcCurveNurbForm(const ON_Arc& arc, ON_NurbsCurve& c)
+{
+  if (!arc.IsValid())
+    return 0;
+  if (arc.IsCircle() && arc.m_angle[0] == 0.0)
+    return arc.ON_Circle::GetNurbForm(c);
+  const double angle = arc.m_angle.Length();
+  const double quarter = (0.5 + ON_SQRT_EPSILON) * ON_PI;
+  const int span_count = angle <= quarter ? 1 : angle <= 2.0 * quarter ? 2 : 4;
+  ConicSpans(arc.plane, arc.radius, arc.radius, arc.m_angle[0], arc.m_angle[1], span_count, c);
+  return 2;
+}
+
 int ON_Ellipse::GetNurbForm(ON_NurbsCurve& c) const
 {
   if (!IsValid())
