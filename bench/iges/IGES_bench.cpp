@@ -1,7 +1,8 @@
 // Converting the largest IGES files of the corpus to 3DM with VelIGES, and
 // loading the same files with Open CASCADE's IGES reader in the same run.
 //   bench_iges [--benchmark_filter=...]
-// Each case reports ms per MB of IGES input; a table of the ratios (ours over
+// Each case reports its CPU time (the machines it runs on are shared) and the
+// input bytes per second; a table of ms per MB and of the ratios (ours over
 // Open CASCADE's) follows the run. Open CASCADE parses every entity of the file;
 // VelIGES reads every directory entry and converts the types it knows.
 #include <benchmark/benchmark.h>
@@ -30,11 +31,7 @@ double Megabytes(const fs::path& file) {
 }
 
 void SetPerMegabyte(benchmark::State& state, double megabytes) {
-  state.counters["MB"] = megabytes;
-  // Seconds per iteration divided by megabytes, shown in milliseconds.
-  state.counters["ms/MB"] = benchmark::Counter(
-      1000.0 / megabytes * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(megabytes * 1024 * 1024) * state.iterations());
 }
 
 void BM_VelIGES(benchmark::State& state, const std::string& name) {
@@ -78,11 +75,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // ms -> s
+        seconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() / 1e3;  // ms -> s
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\n%-24s %10s %14s %14s %8s\n", "file", "MB", "VelIGES ms/MB", "OCCT ms/MB", "ratio");
+    std::printf("\nCPU time per MB of IGES input\n%-24s %10s %14s %14s %8s\n", "file", "MB", "VelIGES ms/MB",
+                "OCCT ms/MB", "ratio");
     for (const char* file : kFiles) {
       const auto ours = seconds_.find(std::string("VelIGES/") + file);
       const auto theirs = seconds_.find(std::string("OpenCascade/") + file);
@@ -103,11 +101,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   for (const char* file : kFiles) {
     benchmark::RegisterBenchmark((std::string("VelIGES/") + file).c_str(), BM_VelIGES, std::string(file))
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("OpenCascade/") + file).c_str(), BM_OpenCascade, std::string(file))
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
