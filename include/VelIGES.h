@@ -42,6 +42,10 @@ class VelIGES {
   int ReadDirectoryRecord(int entry, long matrix, double dx, double dy, double dz, double scale);
   int ReadParameters(long pointer, CStringArray& fields);
   int ReadParameterValues(long pointer, double* values, int count);
+  // Number of parameters (fields after the type) of the entry at `pointer`, or
+  // -1 when it cannot be read: readers whose counts come from the file check
+  // them against this before allocating.
+  long long ParameterCount(long pointer);
   void ProcessTextString(CString& text, unsigned int count);
   void ExtractString(char* source, char* target, int first, int last);
   void ShowParameters(const CStringArray& fields);

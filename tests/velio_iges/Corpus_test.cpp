@@ -123,9 +123,27 @@ TEST(Corpus, PointsAndLinesEqualOpenCascades) {
               compared, skipped);
 }
 
-// Every point and line of the corpus, also those that only their parents
-// (composite curves, boundaries, subfigures) make us read, read on its own with
-// its matrix.
+// Reads every point and line of `occt`'s file on its own (also those that only
+// their parents, such as composite curves, boundaries and subfigures, make us
+// read), each with its own matrix, layer and colour, into the 3DM file `out`.
+// Returns the entries written, in order.
+std::vector<const occtiges::Entry*> WriteEveryPointAndLine(const fs::path& file, const occtiges::File& occt,
+                                                           const fs::path& out) {
+  std::vector<const occtiges::Entry*> written;
+  igestest::Probe probe;
+  EXPECT_EQ(probe.Load(veltest::ReadFileBytes(file)), 1);
+  EXPECT_EQ(Vel3DM::WriteStart(), 1);
+  for (std::size_t i = 0; i < occt.entries.size(); ++i) {
+    const occtiges::Entry& e = occt.entries[i];
+    if ((e.type != 110 && e.type != 116) || e.use == 5) continue;
+    probe.m_bReadDependents = 1;
+    EXPECT_EQ(probe.ReadDirectoryRecord(static_cast<int>(2 * i + 1), 0, 0, 0, 0, 1), 1) << "entry " << 2 * i + 1;
+    written.push_back(&e);
+  }
+  EXPECT_EQ(Vel3DM::WriteEnd(out.c_str(), 4, nullptr), 1);
+  return written;
+}
+
 TEST(Corpus, EveryPointAndLineEqualsOpenCascades) {
   VEL_REQUIRE_CORPUS();
   veltest::ScratchDir dir;
@@ -134,19 +152,8 @@ TEST(Corpus, EveryPointAndLineEqualsOpenCascades) {
     SCOPED_TRACE(file.filename().string());
     const occtiges::File occt = occtiges::Read(file.string());
     if (!occt.loaded) continue;
-    igestest::Probe probe;
-    ASSERT_EQ(probe.Load(veltest::ReadFileBytes(file)), 1);
-    std::vector<const occtiges::Entry*> expected;
-    ASSERT_EQ(Vel3DM::WriteStart(), 1);
-    for (std::size_t i = 0; i < occt.entries.size(); ++i) {
-      const occtiges::Entry& e = occt.entries[i];
-      if ((e.type != 110 && e.type != 116) || e.use == 5) continue;
-      probe.m_bReadDependents = 1;
-      EXPECT_EQ(probe.ReadDirectoryRecord(static_cast<int>(2 * i + 1), 0, 0, 0, 0, 1), 1) << "entry " << 2 * i + 1;
-      expected.push_back(&e);
-    }
     const fs::path out = dir / "all.3dm";
-    ASSERT_EQ(Vel3DM::WriteEnd(out.c_str(), 4, nullptr), 1);
+    const auto expected = WriteEveryPointAndLine(file, occt, out);
     ONX_Model model;
     ASSERT_TRUE(model.Read(out.c_str(), nullptr));
     const auto ours = igestest::Objects(model);
@@ -164,55 +171,86 @@ TEST(Corpus, EveryPointAndLineEqualsOpenCascades) {
   std::printf("compared %zu points and lines, dependent ones included, with Open CASCADE\n", compared);
 }
 
-// rhino3dm reads the files we write, with each point and line on the layer and
-// in the colour its directory entry gives.
-TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
-  VEL_REQUIRE_CORPUS();
-  veltest::ScratchDir dir;
-  const auto written = ConvertAll(dir);
-  std::string command = "node '" + (veltest::RepoDir() / "tests/velio_iges/rhino_iges_objects.js").string() + "'";
-  for (const auto& [in, out] : written) command += " '" + out.string() + "'";
-  command += " > '" + (dir / "rhino.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "rhino3dm did not run: run scripts/setup.sh";
-
-  std::map<std::string, std::vector<std::vector<std::string>>> objects;  // by 3DM file
+// What rhino3dm lists of each 3DM file: whether it opened, and its objects.
+struct RhinoListing {
   std::map<std::string, bool> opened;
-  std::ifstream listing(dir / "rhino.txt");
+  std::map<std::string, std::vector<std::vector<std::string>>> objects;
+};
+
+RhinoListing ListWithRhino3dm(const std::vector<fs::path>& files, const veltest::ScratchDir& dir) {
+  RhinoListing listing;
+  std::string command = "node '" + (veltest::RepoDir() / "tests/velio_iges/rhino_iges_objects.js").string() + "'";
+  for (const fs::path& f : files) command += " '" + f.string() + "'";
+  command += " > '" + (dir / "rhino.txt").string() + "'";
+  if (std::system(command.c_str()) != 0) return listing;
+  std::ifstream in(dir / "rhino.txt");
   std::string line, current;
-  while (std::getline(listing, line)) {
+  while (std::getline(in, line)) {
     std::vector<std::string> f;
     std::istringstream fields(line);
     for (std::string s; std::getline(fields, s, '\t');) f.push_back(s);
-    if (f.size() >= 3 && f[0] == "FILE") opened[current = f[1]] = f[2] == "1";
-    if (!f.empty() && f[0] == "OBJ") objects[current].push_back(f);
+    if (f.size() >= 3 && f[0] == "FILE") listing.opened[current = f[1]] = f[2] == "1";
+    if (!f.empty() && f[0] == "OBJ") listing.objects[current].push_back(f);
   }
-  std::size_t checked = 0;
-  for (const auto& [in, out] : written) {
-    SCOPED_TRACE(fs::path(in).filename().string());
-    ASSERT_TRUE(opened[out.string()]);
-    const occtiges::File occt = occtiges::Read(in);
-    std::vector<const occtiges::Entry*> expected;
-    for (const auto& e : occt.entries)
-      if (WrittenAtTopLevel(e)) expected.push_back(&e);
-    const auto& read = objects[out.string()];
-    ASSERT_EQ(read.size(), expected.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-      const auto& f = read[i];
-      const occtiges::Entry& e = *expected[i];
-      ASSERT_GE(f.size(), 7u);
-      EXPECT_EQ(f[1], e.type == 116 ? "point" : "line") << "object " << i;
-      EXPECT_EQ(f[2], LayerOf(e)) << "object " << i;
-      const unsigned int rgb = std::stoul(f[4]) + 256u * std::stoul(f[5]) + 65536u * std::stoul(f[6]);
-      if (e.color == 1) {
-        EXPECT_EQ(f[3], "0") << "object " << i;  // from its black layer
-      } else {
-        EXPECT_EQ(f[3], "1") << "object " << i;
-        EXPECT_EQ(rgb, RgbOf(e.color)) << "object " << i;
-      }
-      ++checked;
+  return listing;
+}
+
+// Checks rhino3dm's objects of one file against the entries they come from:
+// kind, layer named after the level, colour from the colour number.
+void ExpectLayersAndColours(const std::vector<std::vector<std::string>>& read,
+                            const std::vector<const occtiges::Entry*>& expected) {
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const auto& f = read[i];
+    const occtiges::Entry& e = *expected[i];
+    ASSERT_GE(f.size(), 7u);
+    EXPECT_EQ(f[1], e.type == 116 ? "point" : "line") << "object " << i;
+    EXPECT_EQ(f[2], LayerOf(e)) << "object " << i;
+    const unsigned int rgb = std::stoul(f[4]) + 256u * std::stoul(f[5]) + 65536u * std::stoul(f[6]);
+    if (e.color == 1) {
+      EXPECT_EQ(f[3], "0") << "object " << i;  // from its black layer
+    } else {
+      EXPECT_EQ(f[3], "1") << "object " << i;
+      EXPECT_EQ(rgb, RgbOf(e.color)) << "object " << i;
     }
   }
-  EXPECT_GT(checked, 0u);
+}
+
+// rhino3dm reads the files we write, with each point and line on the layer and
+// in the colour its directory entry gives: the conversions of the corpus files,
+// and files of every point and line of each.
+TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  const auto converted = ConvertAll(dir);
+  std::vector<fs::path> files;
+  std::map<std::string, std::vector<const occtiges::Entry*>> expected;
+  std::vector<occtiges::File> readers;
+  readers.reserve(IgesFiles().size());
+  for (const fs::path& in : IgesFiles()) {
+    readers.push_back(occtiges::Read(in.string()));
+    const occtiges::File& occt = readers.back();
+    if (!occt.loaded || !converted.count(in.string())) continue;
+    const fs::path& top = converted.at(in.string());
+    files.push_back(top);
+    for (const auto& e : occt.entries)
+      if (WrittenAtTopLevel(e)) expected[top.string()].push_back(&e);
+    const fs::path every = dir / (in.stem().string() + ".every.3dm");
+    expected[every.string()] = WriteEveryPointAndLine(in, occt, every);
+    files.push_back(every);
+  }
+  const RhinoListing listing = ListWithRhino3dm(files, dir);
+  ASSERT_EQ(listing.opened.size(), files.size()) << "rhino3dm did not run: run scripts/setup.sh";
+  std::size_t checked = 0;
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    ASSERT_TRUE(listing.opened.at(f.string()));
+    const auto found = listing.objects.find(f.string());
+    static const std::vector<std::vector<std::string>> kNone;
+    ExpectLayersAndColours(found == listing.objects.end() ? kNone : found->second, expected[f.string()]);
+    checked += expected[f.string()].size();
+  }
+  EXPECT_GT(checked, 200u);
 }
 
 // The fuzz target's seeds (the corpus files) run through it once.

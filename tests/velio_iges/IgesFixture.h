@@ -38,6 +38,7 @@ struct DirectoryFields {
 class Probe : public VelIGES {
  public:
   using VelIGES::ExtractString;
+  using VelIGES::ParameterCount;
   using VelIGES::ProcessTextString;
   using VelIGES::ReadDirectoryRecord;
   using VelIGES::ReadDirectoryRecords;

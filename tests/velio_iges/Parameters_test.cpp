@@ -101,6 +101,8 @@ TEST(Parameters, PointersAndCountsAreChecked) {
   }
   EXPECT_EQ(probe.ReadParameterValues(1, v, 3), 1);
   EXPECT_EQ(v[2], 3.0);
+  EXPECT_EQ(probe.ParameterCount(1), 3);
+  EXPECT_EQ(probe.ParameterCount(3), -1);
 }
 
 // Numbers do not depend on the process locale.

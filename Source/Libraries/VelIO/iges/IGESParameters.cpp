@@ -113,6 +113,12 @@ int VelIGES::ReadParameters(long pointer, CStringArray& fields) {
   return 1;
 }
 
+long long VelIGES::ParameterCount(long pointer) {
+  const ParameterFields entry = ParameterEntry(pointer);
+  if (!entry) return -1;
+  return entry->empty() ? 0 : static_cast<long long>(entry->size()) - 1;
+}
+
 int VelIGES::ReadParameterValues(long pointer, double* values, int count) {
   const ParameterFields entry = ParameterEntry(pointer);
   if (!entry) return 0;

@@ -10,6 +10,13 @@
 namespace veliges {
 
 bool ReadRest(std::FILE* file, std::string& bytes) {
+  // Room for the rest of a regular file at once; the reads below decide what is there.
+  const long at = std::ftell(file);
+  if (at >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end > at) bytes.reserve(bytes.size() + static_cast<std::size_t>(end - at));
+    std::fseek(file, at, SEEK_SET);
+  }
   char chunk[1 << 16];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);

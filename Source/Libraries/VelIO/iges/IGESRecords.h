@@ -31,8 +31,8 @@ void ForEachRecord(std::string_view bytes, Visit visit) {
   auto isLetter = [](char c) { return c == 'S' || c == 'G' || c == 'D' || c == 'P' || c == 'T'; };
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = bytes.size();
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
     std::string_view line = bytes.substr(at, end - at);
     at = end;
     if (at < bytes.size() && bytes[at] == '\r') ++at;
