@@ -7,13 +7,18 @@
 #include "AcroHost.h"
 
 struct ConvertOptions {
-  std::string model;   // the 3DM file the Import dialog is answered with
+  std::string model;   // the model: a 3DM file, or an STL, OBJ, RP or IGES file made into one first
   std::string output;  // the PDF to write
   std::string prc;     // also keep the PRC file here ("" = no)
   std::string png;     // also write the poster picture here ("" = no)
+  std::string passwordFile;  // RP: the password is the first line of this file
 };
 
-// Runs Import and saves the document the host opened. Returns the exit status:
-// 0 when the PDF was written; 1 when the plug-in or a file failed (the plug-in's
-// message has been shown on the terminal).
+// Runs Import and saves the document the host opened. A model in another format
+// than 3DM is first converted into a 3DM file of its meshes (in a private
+// temporary folder) by the library's readers; Import then takes that file.
+// Returns the exit status: 0 when the PDF was written; 1 when a conversion, the
+// plug-in or a file failed (the message has been shown on the terminal); 2 when
+// the model's format is not one meshgate takes. Outputs are written whole or not
+// at all.
 int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options);

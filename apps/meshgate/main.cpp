@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
   std::string& model = convert.model;
   std::string& output = convert.output;
   bool menus = false;
-  app.add_option("model", model, "3DM model to convert");
+  app.add_option("model", model, "model to convert: 3DM, or STL, OBJ, RP, IGES (their meshes)");
+  app.add_option("--password-file", convert.passwordFile, "RP: the password is the first line of this file")
+      ->check(CLI::ExistingFile);
   app.add_option("-o,--output", output, "PDF file to write (default: the model's name with .pdf, here)");
   app.add_option("--prc", convert.prc, "also keep the PRC file the plug-in wrote");
   app.add_option("--png", convert.png, "also write the document's poster picture (PNG)");
@@ -87,7 +89,11 @@ int main(int argc, char** argv) {
   CLI::App* about = app.add_subcommand("about", "run the plug-in's About command");
   CLI::App* help = app.add_subcommand("help", "run the plug-in's Help command (opens Meshgate.chm)");
   app.require_subcommand(0, 1);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
 
   acrohost::HostConfig config;
   if (!ParseVersion(hostVersion, config.majorVersion, config.minorVersion)) {

@@ -1,12 +1,219 @@
 // velio: converts between the formats of the VelIO80 library.
+//
+//   velio convert IN OUT [options]              one file; formats from the extensions
+//   velio convert IN... --to FMT -d DIR [-j N]  many files into a folder
+//   velio info FILE [--json]                    what a file holds
+//   velio points FILE [-o OUT]                  the point file dialog on the console
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "Conversion.h"
+#include "Info.h"
+#include "Jobs.h"
+#include "Staging.h"
+#include "VelIO80.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsageError = 2;
+
+const char* kConvertExamples = R"(Examples:
+  velio convert part.stl part.3dm                 STL meshes into a 3DM file (version 4)
+  velio convert model.3dm model.obj --materials   3DM meshes as OBJ with an MTL file of their colours
+  velio convert model.3dm part.stl --binary       all meshes of a model as one binary STL
+  velio convert drawing.igs drawing.3dm --version 3
+  velio convert model.3dm drawing.dxf             points, curves and meshes as DXF entities
+  velio convert survey.txt points.3dm --layout 1 --delimiters ", "
+  velio convert part.stl part.rp --password-file secret.txt
+  velio convert a.stl b.stl c.obj --to 3dm -d out -j 2
+  velio convert old.3dm new.3dm --version 2       a 3DM file rewritten as version 2
+
+Formats: )";
+
+struct ConvertArgs {
+  std::vector<std::string> files;
+  std::string from, to, outputDir;
+  int jobs = 1;
+};
+
+Format ParseFormat(const std::string& name, const char* option) {
+  const Format f = FormatFromName(name);
+  if (f == Format::Unknown)
+    throw CLI::ValidationError(option, "unknown format \"" + name + "\" (known: " + FormatNames() + ")");
+  return f;
+}
+
+// The jobs the command line asks for, or an exit status for a usage error.
+int PlanJobs(const ConvertArgs& args, std::vector<ConversionJob>& jobs) {
+  const Format from = args.from.empty() ? Format::Unknown : ParseFormat(args.from, "--from");
+  Format to = args.to.empty() ? Format::Unknown : ParseFormat(args.to, "--to");
+  std::vector<std::pair<std::string, std::string>> pairs;  // input, output
+  if (args.outputDir.empty() && args.files.size() == 2 && args.to.empty()) {
+    pairs.push_back({args.files[0], args.files[1]});
+  } else if (!args.outputDir.empty() && to != Format::Unknown) {
+    for (const std::string& in : args.files)
+      pairs.push_back({in, (fs::path(args.outputDir) / fs::path(in).stem()).string() + FormatExtension(to)});
+  } else if (args.outputDir.empty() && args.files.size() == 2) {
+    pairs.push_back({args.files[0], args.files[1]});
+  } else {
+    std::fprintf(stderr, "velio: give IN OUT, or several inputs with --to FORMAT and -d FOLDER\n");
+    return kUsageError;
+  }
+  std::set<std::string> outputs;
+  for (const auto& [in, out] : pairs) {
+    ConversionJob job{in, from != Format::Unknown ? from : FormatOfFile(in), out,
+                      to != Format::Unknown && args.outputDir.empty() ? to : FormatOfFile(out)};
+    if (!args.outputDir.empty()) job.to = to;
+    if (job.from == Format::Unknown || job.to == Format::Unknown) {
+      const std::string& which = job.from == Format::Unknown ? in : out;
+      std::fprintf(stderr, "velio: cannot tell the format of %s from its name; use --%s (%s)\n", which.c_str(),
+                   job.from == Format::Unknown ? "from" : "to", FormatNames());
+      return kUsageError;
+    }
+    if (std::string reason = RefusalReason(job.from, job.to); !reason.empty()) {
+      std::fprintf(stderr, "velio: %s: %s\n", in.c_str(), reason.c_str());
+      return kUsageError;
+    }
+    if (!outputs.insert(fs::weakly_canonical(out).string()).second) {
+      std::fprintf(stderr, "velio: two inputs would both be written to %s\n", out.c_str());
+      return kUsageError;
+    }
+    jobs.push_back(job);
+  }
+  return 0;
+}
+
+void AddFormatOptions(CLI::App* cmd, ConvertSettings& s) {
+  cmd->add_option("--layout", s.layout, "point text columns: 0 X,Y,Z  1 Number,X,Y,Z  2 X,Y,Z,Description  "
+                                        "3 Number,X,Y,Z,Description  4-7 the same with Northing,Easting,Elevation")
+      ->check(CLI::Range(0, 7))
+      ->capture_default_str();
+  cmd->add_option("--delimiters", s.delimiters, "point text read: characters that separate columns")
+      ->capture_default_str();
+  cmd->add_option("--password-file", s.passwordFile, "RP: the password is the first line of this file")
+      ->check(CLI::ExistingFile);
+  cmd->add_flag("--ask-password", s.askPassword, "RP: ask for the password on the terminal when it is needed");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"velio - converts between 3DM, IGES, STL, OBJ, DXF, RP and point text files"};
   app.set_version_flag("--version", "velio 8.0.0 (VelIO80)");
-  CLI11_PARSE(app, argc, argv);
-  std::puts(app.help().c_str());
+  app.require_subcommand(1);
+  app.footer("Run 'velio convert --help' for the conversions and their options.");
+
+  ConvertSettings settings;
+  ConvertArgs args;
+  CLI::App* convert = app.add_subcommand("convert", "convert files from one format into another");
+  convert->add_option("files", args.files, "IN OUT, or several inputs with --to and -d")->required();
+  convert->add_option("--from", args.from, "format of the inputs (default: from their extensions)");
+  convert->add_option("--to", args.to, "format of the outputs (default: from the output's extension)");
+  convert->add_option("-d,--output-dir", args.outputDir, "folder for the outputs of several inputs")
+      ->check(CLI::ExistingDirectory);
+  convert->add_option("-j,--jobs", args.jobs, "conversions run at once, each in its own process")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  convert->add_option("--version", settings.version, "3DM version written: 2, 3 or 4")
+      ->check(CLI::IsMember({2, 3, 4}))
+      ->capture_default_str();
+  convert->add_flag("--binary", settings.binary, "STL: write binary instead of text");
+  convert->add_flag("--materials", settings.materials, "OBJ: write an MTL file with the meshes' colours");
+  convert->add_flag("--combine", settings.combine, "3DM, OBJ: write all meshes as one mesh");
+  convert->add_flag("--cloud", settings.cloud,
+                    "points into 3DM: one point cloud; points out of 3DM: point objects only, no clouds");
+  convert->add_option("--write-delimiter", settings.writeDelimiter, "point text written: text between coordinates")
+      ->capture_default_str();
+  AddFormatOptions(convert, settings);
+  convert->add_flag("--interactive", settings.interactive,
+                    "show the library's option dialogs (3DM version, STL type, point file) on the console");
+  convert->footer(std::string(kConvertExamples) + FormatNames() +
+                  "\nExit status: 0 success, 1 a conversion failed, 2 usage error.");
+
+  std::string infoFile, infoFrom;
+  bool json = false;
+  CLI::App* info = app.add_subcommand("info", "show what a file holds: format, version, objects, layers, size");
+  info->add_option("file", infoFile, "the file")->required()->check(CLI::ExistingFile);
+  info->add_option("--from", infoFrom, "format of the file (default: from its extension)");
+  info->add_flag("--json", json, "one JSON object, for scripts");
+  AddFormatOptions(info, settings);
+
+  std::string pointsFile, pointsOut;
+  CLI::App* points = app.add_subcommand("points", "choose columns and delimiters of a point file in its dialog");
+  points->add_option("file", pointsFile, "the point text file (default: chosen in the dialog)");
+  points->add_option("-o,--output", pointsOut, "write the points read to this 3DM, DXF or text file");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kUsageError;
+  }
+
+  if (convert->parsed()) {
+    std::vector<ConversionJob> jobs;
+    try {
+      if (int status = PlanJobs(args, jobs)) return status;
+    } catch (const CLI::ValidationError& e) {
+      std::fprintf(stderr, "velio: %s\n", e.what());
+      return kUsageError;
+    }
+    const JobResults results = RunJobs(jobs, settings, args.jobs);
+    if (results.interrupted) return 130;
+    return results.failed ? 1 : 0;
+  }
+
+  if (info->parsed()) {
+    const Format format = infoFrom.empty() ? FormatOfFile(infoFile) : FormatFromName(infoFrom);
+    if (format == Format::Unknown) {
+      std::fprintf(stderr, "velio: cannot tell the format of %s; use --from (%s)\n", infoFile.c_str(), FormatNames());
+      return kUsageError;
+    }
+    std::string error;
+    if (!PrintInfo(infoFile, format, settings, json, error)) {
+      std::fprintf(stderr, "velio: %s: %s\n", infoFile.c_str(), error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  // points: the dialog on the console, then the points on stdout or into a file.
+  ON_ClassArray<Vel3dPoint> read;
+  CString file(pointsFile.c_str());
+  VelTXT::SetError("");
+  if (!VelTXT::Read(read, file, nullptr)) {
+    const CString error = VelTXT::GetError();
+    if (error.IsEmpty()) return 1;  // cancelled
+    std::fprintf(stderr, "velio: %s: %s\n", static_cast<const char*>(file), static_cast<const char*>(error));
+    return 1;
+  }
+  ON_3dPointArray coordinates;
+  for (int i = 0; i < read.Count(); ++i) coordinates.Append(read[i].m_point);
+  if (pointsOut.empty()) {
+    for (int i = 0; i < read.Count(); ++i)
+      std::printf("%s\t%.17g\t%.17g\t%.17g\t%s\n", static_cast<const char*>(read[i].m_szNumber), read[i].m_point.x,
+                  read[i].m_point.y, read[i].m_point.z, static_cast<const char*>(read[i].m_szDescription));
+    return 0;
+  }
+  const Format to = FormatOfFile(pointsOut);
+  if (to != Format::ThreeDM && to != Format::DXF && to != Format::Points) {
+    std::fprintf(stderr, "velio: points are written to 3dm, dxf or txt files, not %s\n", pointsOut.c_str());
+    return kUsageError;
+  }
+  StagingFolder staging(FolderOf(pointsOut));
+  std::string error;
+  if (!staging.Made()) error = "cannot write in " + FolderOf(pointsOut).string() + ": " + staging.Error();
+  else if (WritePoints(coordinates, (staging.Path() / fs::path(pointsOut).filename()).string(), to, settings, error))
+    staging.Commit(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "velio: %s: %s\n", pointsOut.c_str(), error.c_str());
+    return 1;
+  }
+  std::printf("%d points -> %s\n", coordinates.Count(), pointsOut.c_str());
   return 0;
 }

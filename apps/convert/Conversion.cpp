@@ -1,0 +1,193 @@
+#include "Conversion.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "VelIO80.h"
+
+namespace {
+
+// What a file is read into on the way to another format.
+enum class Payload { None, Model, Meshes, Points };
+
+Payload PayloadOf(Format format) {
+  switch (format) {
+    case Format::STL:
+    case Format::OBJ:
+    case Format::RP: return Payload::Meshes;
+    case Format::Points: return Payload::Points;
+    default: return Payload::None;
+  }
+}
+
+std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
+
+// The password of an RP file, read from the first line of a file; wiped when done.
+class Password {
+ public:
+  Password() = default;
+  ~Password() { explicit_bzero(text_.data(), text_.size()); }
+  Password(const Password&) = delete;
+  Password& operator=(const Password&) = delete;
+
+  bool Load(const std::string& file, std::string& error) {
+    if (file.empty()) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = "Unable to read the password file " + file;
+      return false;
+    }
+    std::getline(in, text_);
+    while (!text_.empty() && (text_.back() == '\r' || text_.back() == '\n')) text_.pop_back();
+    return true;
+  }
+  CString Value() const { return CString(text_.c_str()); }
+
+ private:
+  std::string text_;
+};
+
+// Runs one library call that reports through its class's error text. `Class`
+// is the converter class; calls that return 1 while leaving a message (the 3DM
+// writers) count as failed.
+template <class Class>
+bool Run(const std::function<int()>& call, std::string& error) {
+  Class::SetError("");
+  const int ok = call();
+  const CString message = Class::GetError();
+  if (ok && message.IsEmpty()) return true;
+  error = message.IsEmpty() ? "The conversion failed" : Text(message);
+  return false;
+}
+
+}  // namespace
+
+bool ReadMeshes(const std::string& in, Format from, const ConvertSettings& s, ON_ClassArray<ON_Mesh>& meshes,
+                std::string& error) {
+  const CString file(in.c_str());
+  switch (from) {
+    case Format::ThreeDM: return Run<Vel3DM>([&] { return Vel3DM::_3DMToMesh(file, meshes); }, error);
+    case Format::STL: return Run<VelSTL>([&] { return VelSTL::STLToMesh(file, meshes); }, error);
+    case Format::OBJ: return Run<VelOBJ>([&] { return VelOBJ::OBJToMesh(file, meshes); }, error);
+    case Format::RP: {
+      Password password;
+      if (!password.Load(s.passwordFile, error)) return false;
+      const int ask = s.askPassword && isatty(STDIN_FILENO) ? 1 : 0;
+      return Run<VelRP>([&] { return VelRP::RPToMesh(file, meshes, password.Value(), ask, nullptr); }, error);
+    }
+    default: return false;
+  }
+}
+
+namespace {
+
+bool WriteMeshes(const ON_ClassArray<ON_Mesh>& meshes, const std::string& out, Format to, ConvertSettings s,
+                 std::string& error) {
+  const CString file(out.c_str());
+  switch (to) {
+    case Format::ThreeDM:
+      if (s.interactive && !Vel3DM::Get3DMExportOptions(s.version, nullptr)) return (error = "Cancelled", false);
+      return Run<Vel3DM>([&] { return Vel3DM::MeshTo3DM(meshes, file, s.combine ? 1 : 0, s.version); }, error);
+    case Format::STL: {
+      int binary = s.binary ? 1 : 0;
+      if (s.interactive && !VelSTL::GetSTLExportOptions(binary, nullptr)) return (error = "Cancelled", false);
+      return Run<VelSTL>([&] { return VelSTL::MeshToSTL(meshes, file, binary); }, error);
+    }
+    case Format::OBJ: {
+      ON_ClassArray<ON_Mesh> list(meshes);  // the OBJ writer takes a non-constant list
+      return Run<VelOBJ>([&] { return VelOBJ::MeshToOBJ(list, file, s.materials ? 1 : 0, s.combine ? 1 : 0); },
+                         error);
+    }
+    case Format::RP: {
+      Password password;
+      if (!password.Load(s.passwordFile, error)) return false;
+      return Run<VelRP>([&] { return VelRP::MeshToRP(meshes, file, password.Value()); }, error);
+    }
+    case Format::DXF: return Run<VelDXF>([&] { return VelDXF::MeshToDXF(meshes, file, 0); }, error);
+    default: return false;
+  }
+}
+
+bool ReadPoints(const std::string& in, Format from, const ConvertSettings& s, ON_3dPointArray& points,
+                std::string& error) {
+  CString file(in.c_str());
+  if (from == Format::ThreeDM)
+    return Run<Vel3DM>([&] { return Vel3DM::_3DMToPoints(file, points, s.cloud ? 1 : 0); }, error);
+  if (s.interactive) return Run<VelTXT>([&] { return VelTXT::Read(points, file, nullptr); }, error);
+  ON_ClassArray<Vel3dPoint> read;
+  if (!Run<VelTXT>([&] { return VelTXT::Read(file, s.layout, CString(s.delimiters.c_str()), &read); }, error))
+    return false;
+  points.Reserve(read.Count());
+  for (int i = 0; i < read.Count(); ++i) points.Append(read[i].m_point);
+  return true;
+}
+
+}  // namespace
+
+bool WritePoints(const ON_3dPointArray& points, const std::string& out, Format to, const ConvertSettings& settings,
+                 std::string& error) {
+  ConvertSettings s = settings;
+  const CString file(out.c_str());
+  switch (to) {
+    case Format::ThreeDM:
+      if (s.interactive && !Vel3DM::Get3DMExportOptions(s.version, nullptr)) return (error = "Cancelled", false);
+      return Run<Vel3DM>([&] { return Vel3DM::PointsTo3DM(points, file, s.version, s.cloud ? 1 : 0); }, error);
+    case Format::Points:
+      return Run<VelTXT>([&] { return VelTXT::Write(points, file, s.writeDelimiter.c_str()); }, error);
+    case Format::DXF: return Run<VelDXF>([&] { return VelDXF::PointsToDXF(points, file); }, error);
+    default: return false;
+  }
+}
+
+namespace {
+
+// A 3DM file written again in another version, every table kept.
+bool Rewrite3DM(const std::string& in, const std::string& out, int version, std::string& error) {
+  ONX_Model model;
+  ON_wString report;
+  ON_TextLog log(report);
+  if (!model.Read(in.c_str(), &log)) return (error = "Unable to read 3DM file", false);
+  model.Polish();  // ids and indices older versions leave unset, as writing requires
+  if (!model.Write(out.c_str(), version, nullptr, &log)) return (error = "Unable to write to 3DM file", false);
+  return true;
+}
+
+}  // namespace
+
+std::string RefusalReason(Format from, Format to) {
+  const std::string pair = std::string(FormatName(from)) + " to " + FormatName(to);
+  if (from == Format::Unknown || to == Format::Unknown) return "unknown format";
+  if (to == Format::IGES) return "cannot convert " + pair + ": IGES files are read, not written";
+  if (from == Format::DXF) return "cannot convert " + pair + ": DXF files are written, not read";
+  if (from == Format::IGES && to != Format::ThreeDM) return "cannot convert " + pair + ": IGES files convert to 3dm";
+  if (from == Format::ThreeDM) return "";
+  const Payload a = PayloadOf(from);
+  const Payload b = PayloadOf(to);
+  if (to == Format::ThreeDM || to == Format::DXF || a == b) return "";
+  return "cannot convert " + pair + ": " + FormatName(from) + " holds " + (a == Payload::Meshes ? "meshes" : "points") +
+         " and " + FormatName(to) + " holds " + (b == Payload::Meshes ? "meshes" : "points");
+}
+
+bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to,
+                 const ConvertSettings& settings, std::string& error) {
+  if (std::string reason = RefusalReason(from, to); !reason.empty()) return (error = reason, false);
+  if (from == Format::IGES) {
+    VelIGES reader;
+    return Run<VelIGES>([&] { return reader.IGESTo3DM(CString(in.c_str()), CString(out.c_str()), settings.version); },
+                        error);
+  }
+  if (from == Format::ThreeDM && to == Format::ThreeDM) return Rewrite3DM(in, out, settings.version, error);
+  if (from == Format::ThreeDM && to == Format::DXF)
+    return Run<VelDXF>([&] { return VelDXF::_3DMToDXF(CString(in.c_str()), CString(out.c_str()), 0); }, error);
+
+  const Payload carried = from == Format::ThreeDM ? PayloadOf(to) : PayloadOf(from);
+  if (carried == Payload::Points) {
+    ON_3dPointArray points;
+    return ReadPoints(in, from, settings, points, error) && WritePoints(points, out, to, settings, error);
+  }
+  ON_ClassArray<ON_Mesh> meshes;
+  return ReadMeshes(in, from, settings, meshes, error) && WriteMeshes(meshes, out, to, settings, error);
+}

@@ -1,0 +1,168 @@
+#include "Jobs.h"
+
+#include "Staging.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Set by SIGINT and SIGTERM; the runner stops its children and cleans up.
+volatile sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int) { g_stopRequested = 1; }
+
+// Catches SIGINT and SIGTERM for its lifetime, without restarting waits.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+struct Running {
+  const ConversionJob* job = nullptr;
+  std::unique_ptr<StagingFolder> staging;
+};
+
+// The child's whole life: convert into the staging folder and report.
+[[noreturn]] void ConvertInChild(const ConversionJob& job, const fs::path& staged, const ConvertSettings& settings) {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  std::string error;
+  const bool ok = ConvertFile(job.input, job.from, staged.string(), job.to, settings, error);
+  if (!ok) std::fprintf(stderr, "velio: %s: %s\n", job.input.c_str(), error.c_str());
+  std::fflush(nullptr);
+  _exit(ok ? 0 : 1);
+}
+
+class Progress {
+ public:
+  explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
+  void Show(size_t done, const std::string& current) const {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\033[K[%zu/%zu] %.1fs %s", done, total_, Seconds(), current.c_str());
+    std::fflush(stderr);
+  }
+  void Clear() const {
+    if (shown_) std::fprintf(stderr, "\r\033[K");
+  }
+  // Messages printed while the line is shown start on a clean line.
+  void BeforeMessage() const { Clear(); }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  size_t total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings& settings, int parallel) {
+  if (settings.interactive || parallel < 1) parallel = 1;  // one console, one dialog at a time
+  JobResults results;
+  StopSignals signals;
+  g_stopRequested = 0;
+  Progress progress(jobs.size());
+  std::map<pid_t, Running> running;
+  size_t next = 0, done = 0;
+
+  auto finish = [&](pid_t pid, int status) {
+    Running r = std::move(running.at(pid));
+    running.erase(pid);
+    ++done;
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::string error;
+    if (ok && !r.staging->Commit(error)) {
+      progress.BeforeMessage();
+      std::fprintf(stderr, "velio: %s: %s\n", r.job->input.c_str(), error.c_str());
+      ok = false;
+    } else if (!ok && WIFSIGNALED(status) && !g_stopRequested) {
+      progress.BeforeMessage();
+      std::fprintf(stderr, "velio: %s: the conversion stopped (signal %d)\n", r.job->input.c_str(), WTERMSIG(status));
+    }
+    if (ok) {
+      progress.BeforeMessage();
+      std::printf("%s -> %s\n", r.job->input.c_str(), r.job->output.c_str());
+      std::fflush(stdout);
+    }
+    ok ? ++results.converted : ++results.failed;
+  };
+
+  while ((next < jobs.size() || !running.empty()) && !g_stopRequested) {
+    while (next < jobs.size() && static_cast<int>(running.size()) < parallel && !g_stopRequested) {
+      const ConversionJob& job = jobs[next++];
+      auto staging = std::make_unique<StagingFolder>(FolderOf(job.output));
+      if (!staging->Made()) {
+        progress.BeforeMessage();
+        std::fprintf(stderr, "velio: %s: cannot write in %s: %s\n", job.input.c_str(), FolderOf(job.output).c_str(),
+                     staging->Error().c_str());
+        ++results.failed;
+        ++done;
+        continue;
+      }
+      progress.Show(done, job.input);
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid == 0) ConvertInChild(job, staging->Path() / fs::path(job.output).filename(), settings);
+      if (pid < 0) {
+        std::fprintf(stderr, "velio: %s: cannot start a conversion: %s\n", job.input.c_str(), std::strerror(errno));
+        ++results.failed;
+        ++done;
+        continue;
+      }
+      running[pid] = Running{&job, std::move(staging)};
+    }
+    if (running.empty()) continue;
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid > 0) {
+      finish(pid, status);
+      if (!running.empty()) progress.Show(done, running.begin()->second.job->input);
+    }
+  }
+
+  if (g_stopRequested) {
+    results.interrupted = true;
+    for (auto& [pid, r] : running) kill(pid, SIGTERM);
+    while (!running.empty()) {
+      int status = 0;
+      const pid_t pid = waitpid(-1, &status, 0);
+      if (pid > 0) running.erase(pid);  // the staging folder goes with it, unfinished output included
+      else if (errno != EINTR) break;
+    }
+  }
+  progress.Clear();
+  if (jobs.size() > 1 || results.interrupted)
+    std::fprintf(stderr, "velio: %d converted, %d failed%s in %.1fs\n", results.converted, results.failed,
+                 results.interrupted ? ", interrupted" : "", progress.Seconds());
+  return results;
+}

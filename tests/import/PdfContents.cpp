@@ -1,0 +1,60 @@
+#include "PdfContents.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "TestFiles.h"
+
+namespace importtest {
+
+std::vector<double> ExpectedCorners(const ON_ClassArray<ON_Mesh>& meshes, int& triangles) {
+  ON_Mesh merged;
+  for (int i = 0; i < meshes.Count(); ++i) merged.Append(meshes[i]);
+  merged.ConvertQuadsToTriangles();
+  triangles = merged.FaceCount();
+  std::vector<double> corners;
+  corners.reserve(9 * static_cast<size_t>(triangles));
+  for (int i = 0; i < triangles; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const ON_3fPoint& p = merged.m_V[merged.m_F[i].vi[k]];
+      corners.insert(corners.end(), {double(p.x), double(p.y), double(p.z)});
+    }
+  return corners;
+}
+
+long FirstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return static_cast<long>(i);
+  return -1;
+}
+
+bool QpdfChecks(const std::string& pdf, std::string& output) {
+  veltest::ScratchDir dir;
+  veltest::WriteFileBytes(dir / "model.pdf", pdf);
+  const std::string command =
+      "qpdf --check '" + (dir / "model.pdf").string() + "' > '" + (dir / "check.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  output = veltest::ReadFileBytes(dir / "check.txt");
+  return status == 0;
+}
+
+std::string PrcStreamOf(const std::string& pdfBytes, std::string& why) {
+  QPDF pdf;
+  pdf.processMemoryFile("model.pdf", pdfBytes.data(), pdfBytes.size());
+  std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+  if (pages.size() != 1) return why = "pages: " + std::to_string(pages.size()), "";
+  QPDFObjectHandle annots = pages[0].getKey("/Annots");
+  if (!annots.isArray() || annots.getArrayNItems() < 1) return why = "no annotations", "";
+  QPDFObjectHandle stream = annots.getArrayItem(0).getKey("/3DD");
+  if (!stream.isStream()) return why = "no 3D stream", "";
+  QPDFObjectHandle subtype = stream.getDict().getKey("/Subtype");
+  if (!subtype.isName() || subtype.getName() != "/PRC") return why = "3D stream is not /PRC", "";
+  auto data = stream.getStreamData(qpdf_dl_generalized);
+  return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+}  // namespace importtest

@@ -1,0 +1,57 @@
+// -j N runs conversions in separate processes; the results are those of -j 1.
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> FilesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = veltest::ReadFileBytes(e.path());
+  return files;
+}
+
+struct ParallelCase {
+  const char* folder;
+  std::vector<std::string> exts;
+  const char* target;
+  const char* options;
+};
+
+TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
+  VEL_REQUIRE_CORPUS();
+  // 3DM files are written with fresh object ids and the time of writing, as
+  // openNURBS writes them, so their bytes differ from run to run by design;
+  // every other target is compared byte for byte.
+  const ParallelCase cases[] = {
+      {"3dm", {".3dm"}, "obj", "--materials"}, {"3dm", {".3dm"}, "stl", "--binary"},
+      {"3dm", {".3dm"}, "dxf", ""},            {"3dm", {".3dm"}, "txt", ""},
+      {"stl", {".stl"}, "obj", ""},            {"obj", {".obj"}, "stl", ""},
+  };
+  for (const ParallelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " -> " + c.target);
+    veltest::ScratchDir dir;
+    std::string inputs;
+    for (const fs::path& f : veltest::CorpusFiles(c.folder, c.exts)) inputs += " " + veltest::Quote(f);
+    std::map<std::string, std::string> results[2];
+    for (int jobs : {1, 2}) {
+      const fs::path out = dir / ("j" + std::to_string(jobs));
+      fs::create_directory(out);
+      const veltest::ProgramRun run =
+          veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + inputs + " --to " + c.target + " -d " +
+                                         veltest::Quote(out) + " -j " + std::to_string(jobs) + " " + c.options);
+      EXPECT_LE(run.status, 1) << run.err;
+      results[jobs - 1] = FilesIn(out);
+    }
+    EXPECT_FALSE(results[0].empty());
+    EXPECT_EQ(results[0].size(), results[1].size());
+    for (const auto& [name, bytes] : results[0]) {
+      ASSERT_TRUE(results[1].count(name)) << name;
+      EXPECT_TRUE(results[1].at(name) == bytes) << name << " differs between -j 1 and -j 2";
+    }
+  }
+}
+
+}  // namespace

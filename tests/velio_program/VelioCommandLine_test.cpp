@@ -1,0 +1,143 @@
+// velio's command line: refused pairs, usage errors, outputs that are never
+// left half-written, and interrupts.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "ProgramRun.h"
+
+namespace {
+
+using veltest::fs::path;
+namespace fs = std::filesystem;
+
+// A binary STL of `triangles` facets, written directly.
+void WriteBinaryStl(const path& file, std::uint32_t triangles) {
+  std::ofstream out(file, std::ios::binary);
+  char header[80] = "velio test";
+  out.write(header, 80);
+  out.write(reinterpret_cast<const char*>(&triangles), 4);
+  std::vector<char> facets(50 * std::size_t(65536));
+  for (std::uint32_t done = 0; done < triangles;) {
+    const std::uint32_t n = std::min<std::uint32_t>(65536, triangles - done);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      float f[12] = {0, 0, 1, float(done + i), 0, 0, float(done + i) + 1, 0, 0, float(done + i), 1, 0};
+      std::memcpy(&facets[50 * i], f, 48);
+      facets[50 * i + 48] = facets[50 * i + 49] = 0;
+    }
+    out.write(facets.data(), 50 * std::streamsize(n));
+    done += n;
+  }
+}
+
+std::vector<std::string> Listing(const path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct RefusedPair {
+  const char* in;
+  const char* out;
+  const char* reason;  // part of the one-line reason
+};
+
+TEST(VelioCommandLine, RefusesPairsTheLibraryCannotDoWithTheirReason) {
+  const RefusedPair pairs[] = {
+      {"a.stl", "a.igs", "stl to iges"},  {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.stl", "iges to stl"},
+      {"a.stl", "a.txt", "stl to txt"},   {"a.txt", "a.obj", "txt to obj"}, {"a.obj", "a.xyz", "obj to txt"},
+  };
+  for (const RefusedPair& p : pairs) {
+    veltest::ScratchDir dir;
+    veltest::WriteFileBytes(dir / p.in, "x");
+    const veltest::ProgramRun run = veltest::RunIn(dir.path(), veltest::Program("velio") + " convert " + p.in + " " + p.out);
+    EXPECT_EQ(run.status, 2) << p.in << " -> " << p.out;
+    EXPECT_NE(run.err.find(p.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir / p.out));
+  }
+}
+
+TEST(VelioCommandLine, UsageErrorsExitWithTwo) {
+  veltest::ScratchDir dir;
+  veltest::WriteFileBytes(dir / "a.stl", "x");
+  veltest::WriteFileBytes(dir / "b.stl", "x");
+  fs::create_directory(dir / "out");
+  const char* commands[] = {
+      "convert a.stl",                        // no output
+      "convert a.stl a.unknown",              // no format for the output
+      "convert a.stl b.stl c.3dm",            // several inputs without --to and -d
+      "convert a.stl a.3dm --version 5",      // not a 3DM version written
+      "convert a.stl a.3dm --to nothing",     // unknown format
+      "convert a.stl a.stl --to 3dm -d out",  // two inputs into one output
+      "frobnicate",
+  };
+  for (const char* command : commands) {
+    const veltest::ProgramRun run = veltest::RunIn(dir.path(), veltest::Program("velio") + " " + command);
+    EXPECT_EQ(run.status, 2) << command << "\n" << run.err;
+    EXPECT_FALSE(run.err.empty()) << command;
+  }
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.stl", "b.stl", "out"}));
+}
+
+TEST(VelioCommandLine, HelpShowsExamples) {
+  veltest::ScratchDir dir;
+  const veltest::ProgramRun run = veltest::RunIn(dir.path(), veltest::Program("velio") + " convert --help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("velio convert part.stl part.3dm"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+}
+
+TEST(VelioCommandLine, AFailedConversionNamesTheFileAndKeepsTheOldOutput) {
+  veltest::ScratchDir dir;
+  veltest::WriteFileBytes(dir / "broken.3dm", "not a model");
+  veltest::WriteFileBytes(dir / "broken.stl", "old output");
+  const veltest::ProgramRun run =
+      veltest::RunIn(dir.path(), veltest::Program("velio") + " convert broken.3dm broken.stl");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("broken.3dm: Unable to read 3DM file"), std::string::npos) << run.err;
+  EXPECT_EQ(veltest::ReadFileBytes(dir / "broken.stl"), "old output");
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"broken.3dm", "broken.stl"}));
+}
+
+// SIGINT in the middle of a long conversion: the old output stays as it was
+// and nothing of the new one is left.
+TEST(VelioCommandLine, AnInterruptLeavesNoPartialOutput) {
+  veltest::ScratchDir dir;
+  WriteBinaryStl(dir / "big.stl", 2'000'000);
+  veltest::WriteFileBytes(dir / "big.obj", "old output");
+  const std::string velio = (veltest::BinDir() / "velio").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(99);
+    freopen("/dev/null", "w", stdout);
+    execl(velio.c_str(), velio.c_str(), "convert", "big.stl", "big.obj", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // Wait until the conversion has started writing, then interrupt it.
+  bool started = false;
+  for (int i = 0; i < 600 && !started; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind(".velio-", 0) == 0 && !fs::is_empty(e.path())) started = true;
+  }
+  EXPECT_TRUE(started) << "the conversion never started writing";
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(veltest::ReadFileBytes(dir / "big.obj"), "old output");
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"big.obj", "big.stl"}));
+}
+
+}  // namespace

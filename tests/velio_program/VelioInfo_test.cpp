@@ -1,0 +1,70 @@
+// velio info --json on every corpus file: it parses as JSON, and its counts are
+// those of the peer readers (rhino3dm for 3DM, assimp for STL).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "PeerReaders.h"
+#include "ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VelioInfo, JsonOfEveryCorpusFileParsesAndCountsAsThePeersDo) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  std::vector<fs::path> files = veltest::CorpusFiles("3dm", {".3dm"});
+  for (const char* sub : {"stl", "obj", "iges"})
+    for (const fs::path& f : veltest::CorpusFiles(sub, {".stl", ".obj", ".igs", ".iges"})) files.push_back(f);
+
+  std::string lines;
+  for (const fs::path& f : files) {
+    const veltest::ProgramRun run =
+        veltest::RunIn(dir.path(), veltest::Program("velio") + " info --json " + veltest::Quote(f));
+    if (run.status != 0) {
+      // A file the library refuses is said so on stderr, with the file's name.
+      EXPECT_EQ(run.status, 1) << f;
+      EXPECT_NE(run.err.find(f.string()), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << f << ": one JSON object a line";
+    lines += run.out;
+  }
+  veltest::WriteFileBytes(dir / "info.jsonl", lines);
+
+  int status = 0;
+  const std::string peers = veltest::Capture(
+      "node " + veltest::Quote(veltest::RepoDir() / "tests/velio_program/peers.js") + " info " +
+          veltest::Quote(dir / "info.jsonl") + " 2>&1",
+      &status);
+  if (status != 0) GTEST_SKIP() << "rhino3dm could not be run: " << peers.substr(0, 300);
+  int compared = 0;
+  std::stringstream in(peers);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> p = veltest::SplitTabs(line);
+    if (p.empty()) continue;
+    EXPECT_NE(p[0], "BADJSON") << line;
+    if (p[0] == "CMP" && p.size() == 5) {
+      EXPECT_EQ(p[3], p[4]) << p[1] << ": " << p[2] << " ours " << p[3] << ", rhino3dm " << p[4];
+      ++compared;
+    }
+    if (p[0] == "INFO" && p.size() == 6 && p[2] == "stl" && std::stoll(p[4]) > 0) {
+      EXPECT_EQ(std::stoll(p[4]), veltest::AssimpTriangles(p[1])) << p[1];
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 400);
+}
+
+TEST(VelioInfo, TextReportNamesFormatAndCounts) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  const veltest::ProgramRun run = veltest::RunIn(
+      dir.path(), veltest::Program("velio") + " info " + veltest::Quote(veltest::CorpusDir() / "3dm/v3/v3_Soccer.3dm"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* key : {"format", "version", "classes", "layers", "triangles", "bounding box"})
+    EXPECT_NE(run.out.find(key), std::string::npos) << key << "\n" << run.out;
+}
+
+}  // namespace
