@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <initializer_list>
 #include <cstdio>
 #include <filesystem>
@@ -165,15 +166,47 @@ bool Info3DM(const std::string& file, Report& report, std::string& error) {
   return true;
 }
 
-// An IGES file: what it becomes in 3DM, read from a conversion into a private
-// temporary folder.
+// The directory of an IGES file: entries by type, and how many of them the
+// reader converts on their own (independent entities of a type it reads; the
+// others it passes over, or reads through the entity that uses them).
+class IgesDirectory : public VelIGES {
+ public:
+  bool Survey(const std::string& file, std::map<std::string, long long>& entries,
+              std::map<std::string, long long>& converted, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), std::fclose);
+    SetError("");
+    if (!f || !ScanFile(f.get())) return (error = f ? Text(GetError()) : "Error reading IGES file", false);
+    ReadRecords(f.get());
+    for (int entry = 1; entry < m_nDirectoryLines; entry += 2) {
+      if (!ParseDirectoryEntry(entry)) continue;
+      const std::string type = std::to_string(m_nEntityType);
+      ++entries[type];
+      const bool onItsOwn = m_nEntityUse != 5 && m_nSubordinate != 1;
+      if (onItsOwn && FindReader(m_nEntityType)) ++converted[type];
+    }
+    return true;
+  }
+
+ private:
+  static std::string Text(const CString& s) { return static_cast<const char*>(s); }
+};
+
+// An IGES file: its entries by type, and what it becomes in 3DM, read from a
+// conversion into a private temporary folder.
 bool InfoIGES(const std::string& file, Report& report, std::string& error) {
+  std::map<std::string, long long> entries, converted;
+  if (!IgesDirectory().Survey(file, entries, converted, error)) return false;
+  long long total = 0;
+  for (const auto& [type, count] : entries) total += count;
+  report.Add("entries", total);
+  report.Add("entity types", entries);
+  report.Add("converted", converted);
   StagingFolder folder(VelTempFolder());
   if (!folder.Made()) return (error = "cannot make a temporary folder: " + folder.Error(), false);
-  const std::string converted = (folder.Path() / "converted.3dm").string();
-  if (!ConvertFile(file, Format::IGES, converted, Format::ThreeDM, ConvertSettings{}, error)) return false;
+  const std::string model3dm = (folder.Path() / "converted.3dm").string();
+  if (!ConvertFile(file, Format::IGES, model3dm, Format::ThreeDM, ConvertSettings{}, error)) return false;
   Report model;
-  if (!Info3DM(converted, model, error)) return false;
+  if (!Info3DM(model3dm, model, error)) return false;
   report.Append(model, {"objects", "classes", "layers", "bounding box"}, "3dm ");
   return true;
 }
