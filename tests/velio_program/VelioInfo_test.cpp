@@ -1,9 +1,12 @@
 // velio info --json on every corpus file: it parses as JSON, and its counts are
-// those of the peer readers (rhino3dm for 3DM, assimp for STL).
+// those of the peer readers (rhino3dm for 3DM, assimp for STL, Open CASCADE's
+// directory entries for IGES).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
+#include "OcctIges.h"
 #include "PeerReaders.h"
 #include "ProgramRun.h"
 
@@ -51,6 +54,17 @@ TEST(VelioInfo, JsonOfEveryCorpusFileParsesAndCountsAsThePeersDo) {
     }
     if (p[0] == "INFO" && p.size() == 6 && p[2] == "stl" && std::stoll(p[4]) > 0) {
       EXPECT_EQ(std::stoll(p[4]), veltest::AssimpTriangles(p[1])) << p[1];
+      ++compared;
+    }
+    if (p[0] == "TYPES" && p.size() == 3) {
+      std::map<int, int> occt;
+      for (const occtiges::Entry& e : occtiges::Read(p[1]).entries) ++occt[e.type];
+      std::map<std::string, int> byName;  // velio lists types in text order
+      for (const auto& [type, count] : occt) byName[std::to_string(type)] = count;
+      std::string expectedByName;
+      for (const auto& [type, count] : byName)
+        expectedByName += (expectedByName.empty() ? "" : ",") + type + "=" + std::to_string(count);
+      EXPECT_EQ(p[2], expectedByName) << p[1];
       ++compared;
     }
   }

@@ -2,7 +2,8 @@
 //   node peers.js read FILE...   FILE <path> <ok> <objects> <meshes> <triangles> <points> <curves>
 //   node peers.js info JSONL     every line of velio info --json parsed; for 3DM files the
 //                                counts compared with rhino3dm's: CMP <path> <what> <ours> <rhino3dm>;
-//                                for the others: INFO <path> <format> <meshes> <triangles> <points>
+//                                IGES: TYPES <path> <type>=<entries>,...; the others:
+//                                INFO <path> <format> <meshes> <triangles> <points>
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -43,6 +44,11 @@ rhino3dm().then((rh) => {
       if (!line.trim()) continue;
       let info;
       try { info = JSON.parse(line); } catch (e) { out.push(['BADJSON', line.slice(0, 200)].join('\t')); continue; }
+      if (info.format === 'iges') {
+        const types = Object.entries(info['entity types']).map(([t, n]) => `${t}=${n}`).join(',');
+        out.push(['TYPES', info.file, types].join('\t'));
+        continue;
+      }
       if (info.format !== '3dm') {
         out.push(['INFO', info.file, info.format, info.meshes ?? 0, info.triangles ?? 0, info.points ?? 0].join('\t'));
         continue;
