@@ -108,6 +108,40 @@ TEST(VelioCommandLine, AFailedConversionNamesTheFileAndKeepsTheOldOutput) {
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"broken.3dm", "broken.stl"}));
 }
 
+// A protected RP file made and read back with the password from a file; the
+// password shows up in no output, message or file name.
+TEST(VelioCommandLine, RpRoundTripWithAPasswordFile) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  const std::string secret = "velio-Secret-4711";
+  veltest::WriteFileBytes(dir / "password.txt", secret + "\n");
+  const std::string stl = veltest::Quote(veltest::CorpusDir() / "stl/Spider_binary.stl");
+  const std::string velio = veltest::Program("velio");
+  veltest::ProgramRun run = veltest::RunIn(dir.path(), velio + " convert " + stl + " spider.rp --password-file password.txt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = veltest::RunIn(dir.path(), velio + " convert spider.rp back.stl --binary --password-file password.txt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(veltest::ReadFileBytes(dir / "back.stl").size(),
+            veltest::ReadFileBytes(veltest::CorpusDir() / "stl/Spider_binary.stl").size());
+
+  // Without the password: refused, nothing written.
+  run = veltest::RunIn(dir.path(), velio + " convert spider.rp nopass.stl");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spider.rp: Invalid password"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "nopass.stl"));
+  // Asked for, but there is no terminal to ask on.
+  run = veltest::RunIn(dir.path(), velio + " convert spider.rp asked.stl --ask-password");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(dir / "asked.stl"));
+
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    if (e.path().filename() == "password.txt") continue;
+    EXPECT_EQ(veltest::ReadFileBytes(e.path()).find(secret), std::string::npos) << e.path();
+  }
+  EXPECT_EQ(run.out.find(secret), std::string::npos);
+  EXPECT_EQ(run.err.find(secret), std::string::npos);
+}
+
 // SIGINT in the middle of a long conversion: the old output stays as it was
 // and nothing of the new one is left.
 TEST(VelioCommandLine, AnInterruptLeavesNoPartialOutput) {
