@@ -43,25 +43,34 @@ std::string ArgsFile(const std::vector<fs::path>& files, const fs::path& where) 
   return Quote(where);
 }
 
+// Runs `program` (a shell command line) over the files, its output one line
+// per file; the lines starting "FILE", split at tabs.
+std::vector<std::vector<std::string>> RunOverFiles(const std::string& program, const std::vector<fs::path>& files,
+                                                   const char* peer, std::string& why) {
+  std::vector<std::vector<std::string>> lines;
+  if (files.empty()) return lines;
+  ScratchDir scratch;
+  const std::string list = ArgsFile(files, scratch / "files.txt");
+  int status = 0;
+  const std::string out = Capture("tr '\\n' '\\0' < " + list + " | xargs -0 " + program + " 2>&1", &status);
+  if (status != 0) {
+    why = std::string(peer) + " could not be run: " + out.substr(0, 500);
+    return lines;
+  }
+  std::stringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> p = SplitTabs(line);
+    if (p.size() >= 3 && p[0] == "FILE") lines.push_back(std::move(p));
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::map<std::string, PeerCounts> Rhino3dmCounts(const std::vector<fs::path>& files, std::string& why) {
   std::map<std::string, PeerCounts> result;
-  if (files.empty()) return result;
-  ScratchDir scratch;
-  const std::string list = ArgsFile(files, scratch / "files.txt");
-  int status = 0;
-  const std::string out = Capture("tr '\\n' '\\0' < " + list + " | xargs -0 node " +
-                                      Quote(RepoDir() / "tests/velio_program/peers.js") + " read 2>&1",
-                                  &status);
-  if (status != 0) {
-    why = "rhino3dm could not be run: " + out.substr(0, 500);
-    return result;
-  }
-  std::stringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> p = SplitTabs(line);
-    if (p.size() < 3 || p[0] != "FILE") continue;
+  const std::string program = "node " + Quote(RepoDir() / "tests/velio_program/peers.js") + " read";
+  for (const std::vector<std::string>& p : RunOverFiles(program, files, "rhino3dm", why)) {
     PeerCounts c;
     c.ok = p[2] == "1";
     if (c.ok && p.size() >= 8) {
@@ -89,21 +98,8 @@ long long AssimpTriangles(const fs::path& file) {
 
 std::map<std::string, PeerCounts> EzdxfCounts(const std::vector<fs::path>& files, std::string& why) {
   std::map<std::string, PeerCounts> result;
-  if (files.empty()) return result;
-  ScratchDir scratch;
-  const std::string list = ArgsFile(files, scratch / "files.txt");
-  int status = 0;
-  const std::string out = Capture("tr '\\n' '\\0' < " + list + " | xargs -0 /usr/bin/python3 " +
-                                      Quote(RepoDir() / "tests/velio_program/ezdxf_check.py") + " 2>&1",
-                                  &status);
-  if (status != 0) {
-    why = "ezdxf could not be run: " + out.substr(0, 500);
-    return result;
-  }
-  std::stringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> p = SplitTabs(line);
-    if (p.size() < 3 || p[0] != "FILE") continue;
+  const std::string program = "/usr/bin/python3 " + Quote(RepoDir() / "tests/velio_program/ezdxf_check.py");
+  for (const std::vector<std::string>& p : RunOverFiles(program, files, "ezdxf", why)) {
     PeerCounts c;
     c.ok = p.size() >= 5;
     if (c.ok) {
