@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <limits>
 #include <cstring>
@@ -122,6 +123,33 @@ void AppendFixed(std::string& out, double value) {
   char text[400];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
   out.append(text, result.ptr);
+}
+
+bool ParseWholeNumber(std::string_view token, double& value) {
+  while (!token.empty() && IsSpace(token.front())) token.remove_prefix(1);
+  while (!token.empty() && IsSpace(token.back())) token.remove_suffix(1);
+  bool negative = false;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  // from_chars would read a second sign, "inf" and "nan": only digits or a point may start.
+  if (token.empty() || !(token.front() == '.' || (token.front() >= '0' && token.front() <= '9'))) return false;
+  std::string text(token);
+  for (char& c : text)
+    if (c == 'D' || c == 'd') c = 'E';
+  double parsed = 0.0;
+  const std::from_chars_result r =
+      std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(parsed)) return false;
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+std::string FormatFixed6(double value) {
+  std::string text;
+  AppendFixed(text, value);
+  return text;
 }
 
 void AppendInteger(std::string& out, long long value) {

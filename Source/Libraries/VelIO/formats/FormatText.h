@@ -1,4 +1,4 @@
-// Reading and writing helpers shared by the text mesh formats (STL, OBJ, MTL):
+// Reading and writing helpers shared by the text formats (STL, OBJ, MTL, DXF, point text):
 // whole-line scanning of a file held in memory, tokens, numbers parsed and
 // printed without regard to the process locale, and a buffered output file
 // that notices write failures.
@@ -51,12 +51,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // ignored); false when the token does not start with one.
 bool ParseNumber(std::string_view token, float& value);
 bool ParseNumber(std::string_view token, double& value);
+// A whole token as a finite number: blanks around it, an optional sign, digits
+// with or without a point, an exponent with E (or D, as Fortran writes it).
+// Anything else in the token, or nothing at all, is no number.
+bool ParseWholeNumber(std::string_view token, double& value);
 // The integer at the start of `token` ("7/2/5" gives 7); false when there is none.
 // Values beyond the range of long long are clamped to it.
 bool ParseLeadingInteger(std::string_view token, long long& value);
 
 // Appends `value` as printf's "%f" shows it (six decimals), independent of the locale.
 void AppendFixed(std::string& out, double value);
+// The same text on its own.
+std::string FormatFixed6(double value);
 // Appends a decimal integer.
 void AppendInteger(std::string& out, long long value);
 

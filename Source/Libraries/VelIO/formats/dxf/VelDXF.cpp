@@ -8,7 +8,7 @@
 
 #include "Vel3DM.h"
 #include "VelGeo80.h"
-#include "formats/FixedDecimal.h"
+#include "formats/FormatText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "VelTXT.h"
-#include "formats/FixedDecimal.h"
+#include "formats/FormatText.h"
 #include "formats/txt/PointText.h"
 #include "res/PointFileResources.h"
 

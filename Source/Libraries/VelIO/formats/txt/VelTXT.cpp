@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/FixedDecimal.h"
+#include "formats/FormatText.h"
 #include "formats/txt/PointText.h"
 
 namespace {
@@ -98,13 +98,13 @@ bool ParsePointLine(std::string_view line, int layout, std::string_view delimite
         description = CString(token);
         break;
       case Field::X:
-        if (!ParseNumber(token, x)) return false;
+        if (!ParseWholeNumber(token, x)) return false;
         break;
       case Field::Y:
-        if (!ParseNumber(token, y)) return false;
+        if (!ParseWholeNumber(token, y)) return false;
         break;
       case Field::Z:
-        if (!ParseNumber(token, z)) return false;
+        if (!ParseWholeNumber(token, z)) return false;
         complete = true;
         break;
     }
