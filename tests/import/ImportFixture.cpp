@@ -31,25 +31,6 @@ void WriteModel(const fs::path& file, const std::vector<ON_Mesh>& meshes) {
   ASSERT_TRUE(model.Write(file.c_str(), 4, nullptr, &log)) << CString(static_cast<const wchar_t*>(logText));
 }
 
-ON_Mesh Quad(double z) {
-  ON_Mesh mesh;
-  mesh.SetVertex(0, ON_3dPoint(0, 0, z));
-  mesh.SetVertex(1, ON_3dPoint(2, 0, z));
-  mesh.SetVertex(2, ON_3dPoint(2, 1, z));
-  mesh.SetVertex(3, ON_3dPoint(0, 1, z));
-  mesh.SetQuad(0, 0, 1, 2, 3);
-  return mesh;
-}
-
-ON_Mesh Triangle(double z) {
-  ON_Mesh mesh;
-  mesh.SetVertex(0, ON_3dPoint(0, 0, z));
-  mesh.SetVertex(1, ON_3dPoint(1, 0, z));
-  mesh.SetVertex(2, ON_3dPoint(0, 1, z));
-  mesh.SetTriangle(0, 0, 1, 2);
-  return mesh;
-}
-
 HostResources ResourcesOf(const acrohost::AcroHost& host) {
   return {host.LiveBlocks(), host.LivePathNames(), host.LiveTexts()};
 }

@@ -13,6 +13,7 @@
 
 #include "AcroHost.h"
 #include "TestFiles.h"
+#include "TestMeshes.h"
 #include "UIDriver.h"
 #include "opennurbs.h"
 
@@ -51,9 +52,8 @@ std::vector<std::string> Entries(const fs::path& dir);
 // Writes a version 4 model with a layer, a point and `meshes` (may be none).
 void WriteModel(const fs::path& file, const std::vector<ON_Mesh>& meshes);
 
-// A quadrilateral at height z (two triangles once split) and a triangle.
-ON_Mesh Quad(double z);
-ON_Mesh Triangle(double z);
+using veltest::Quad;
+using veltest::Triangle;
 
 // Host resources plug-ins hold.
 struct HostResources {

@@ -7,9 +7,12 @@
 
 #include "ClassLib.h"
 #include "TestFiles.h"
+#include "TestMeshes.h"
 #include "Vel3DM.h"
 
 namespace {
+
+using veltest::Triangle;
 
 namespace fs = std::filesystem;
 
@@ -49,15 +52,6 @@ std::map<std::string, ReferenceFile> ReadWithRhino3dm(const std::vector<fs::path
     }
   }
   return result;
-}
-
-ON_Mesh Triangle(double z) {
-  ON_Mesh mesh;
-  mesh.SetVertex(0, ON_3dPoint(0, 0, z));
-  mesh.SetVertex(1, ON_3dPoint(1, 0, z));
-  mesh.SetVertex(2, ON_3dPoint(0, 1, z));
-  mesh.SetTriangle(0, 0, 1, 2);
-  return mesh;
 }
 
 TEST(_3DMToMesh, GivesTheMeshesOfEveryCorpusFileAsRhino3dmDoes) {

@@ -8,15 +8,6 @@ void ReadBack(const fs::path& file, ONX_Model& model) {
   ASSERT_TRUE(model.Read(file.c_str())) << file;
 }
 
-ON_Mesh Triangle(double z) {
-  ON_Mesh mesh;
-  mesh.SetVertex(0, ON_3dPoint(0, 0, z));
-  mesh.SetVertex(1, ON_3dPoint(1, 0, z));
-  mesh.SetVertex(2, ON_3dPoint(0, 1, z));
-  mesh.SetTriangle(0, 0, 1, 2);
-  return mesh;
-}
-
 ON_NurbsCurve Cubic() {
   ON_NurbsCurve curve(3, false, 4, 5);
   const double knots[] = {0, 0, 0, 1, 2, 2, 2};

@@ -2,6 +2,8 @@
 // and asking rhino3dm for its view of files.
 #pragma once
 
+#include "TestMeshes.h"
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,7 @@ namespace fs = std::filesystem;
 // Reads a file with ONX_Model; fails the test when it cannot be read.
 void ReadBack(const fs::path& file, ONX_Model& model);
 
-// A triangle at height z.
-ON_Mesh Triangle(double z);
+using veltest::Triangle;
 
 using onmodel_test::NewUuid;
 
