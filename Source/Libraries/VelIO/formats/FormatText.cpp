@@ -1,18 +1,28 @@
 #include "formats/FormatText.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 
 namespace velio {
 
 bool ReadRest(std::FILE* fp, std::string& bytes) {
+  // Straight into the string when the size is known (one copy), then whatever
+  // else the stream still holds.
   const long long size = FileSize(fp);
   const long position = std::ftell(fp);
-  if (size > 0 && position >= 0 && size > position) bytes.reserve(bytes.size() + static_cast<std::size_t>(size - position));
+  if (size > 0 && position >= 0 && size > position) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + static_cast<std::size_t>(size - position));
+    const std::size_t got = std::fread(&bytes[start], 1, bytes.size() - start, fp);
+    bytes.resize(start + got);
+    if (got < static_cast<std::size_t>(size - position)) return !std::ferror(fp);
+  }
   char chunk[1 << 16];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, fp);
@@ -20,6 +30,27 @@ bool ReadRest(std::FILE* fp, std::string& bytes) {
     if (got < sizeof chunk) break;
   }
   return !std::ferror(fp);
+}
+
+FileText::FileText(std::FILE* fp) {
+  const long long size = FileSize(fp);
+  if (size > 0 && static_cast<unsigned long long>(size) <= SIZE_MAX) {
+    void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fileno(fp), 0);
+    if (map != MAP_FAILED) {
+      madvise(map, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
+      map_ = map;
+      mapSize_ = static_cast<std::size_t>(size);
+      view_ = std::string_view(static_cast<const char*>(map), mapSize_);
+      return;
+    }
+  }
+  std::rewind(fp);
+  ReadRest(fp, copy_);  // what could be read is used
+  view_ = copy_;
+}
+
+FileText::~FileText() {
+  if (map_) munmap(map_, mapSize_);
 }
 
 long long FileSize(std::FILE* fp) {
@@ -32,18 +63,21 @@ bool LineReader::Next(std::string_view& line) {
   if (rest_.empty()) return false;
   const char* begin = rest_.data();
   const std::size_t n = rest_.size();
-  // memchr for the common LF case; a lone CR is looked for only before it.
-  const void* lf = std::memchr(begin, '\n', n);
-  std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', end);
-  std::size_t next;
-  if (cr) {
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    next = (at + 1 < n && begin[at + 1] == '\n') ? at + 2 : at + 1;
-    end = at;
-  } else {
-    next = lf ? end + 1 : n;
+  // Eight bytes at a time: a word holds a line end when one of its bytes is
+  // LF or CR (the classic "has zero byte" test on the word XOR each of them).
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kLF = 0x0A * kOnes, kCR = 0x0D * kOnes;
+  std::size_t end = 0;
+  while (end + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, begin + end, 8);
+    const std::uint64_t a = w ^ kLF, b = w ^ kCR;
+    if (((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs)) break;
+    end += 8;
   }
+  while (end < n && begin[end] != '\n' && begin[end] != '\r') ++end;
+  std::size_t next = end;
+  if (end < n) next += (begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ? 2 : 1;
   line = std::string_view(begin, end);
   rest_.remove_prefix(next);
   return true;
@@ -130,9 +164,7 @@ void AppendInteger(std::string& out, long long value) {
   out.append(text, result.ptr);
 }
 
-OutputFile::OutputFile(const char* path, bool binary) : fp_(std::fopen(path, binary ? "wb" : "w")) {
-  if (fp_) buffer_.reserve(kFlushSize + 4096);
-}
+OutputFile::OutputFile(const char* path, bool binary) : fp_(std::fopen(path, binary ? "wb" : "w")) {}
 
 OutputFile::~OutputFile() {
   if (fp_) std::fclose(fp_);

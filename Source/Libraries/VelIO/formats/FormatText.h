@@ -21,6 +21,23 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Appends the rest of an open stream to `bytes`; false on a read error.
 bool ReadRest(std::FILE* fp, std::string& bytes);
 
+// The whole content of an open file, from its start: mapped into memory when the
+// file is a regular one (no copy is made), else read into a buffer.
+class FileText {
+ public:
+  explicit FileText(std::FILE* fp);
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  std::string_view View() const { return view_; }
+
+ private:
+  void* map_ = nullptr;
+  std::size_t mapSize_ = 0;
+  std::string copy_;
+  std::string_view view_;
+};
+
 // Size in bytes of the file behind an open stream, or -1.
 long long FileSize(std::FILE* fp);
 

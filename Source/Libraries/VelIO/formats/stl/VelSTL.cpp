@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "VelGeo80.h"
 #include "formats/FormatText.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary STL records are copied as little-endian floats");
@@ -45,7 +44,8 @@ bool HasFacetLine(std::FILE* fp) {
   static constexpr char kWord[] = "facet";
   enum class State { LineStart, Token, RestOfLine } state = State::LineStart;
   std::size_t matched = 0;  // characters of the token so far that spell "facet"; SIZE_MAX once it cannot
-  std::vector<char> chunk(1 << 16);
+  const long long size = velio::FileSize(fp);
+  std::vector<char> chunk(size >= 0 && size < (1 << 16) ? static_cast<std::size_t>(size) + 1 : (1 << 16));
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), fp);
     if (got == 0) break;
@@ -86,31 +86,65 @@ bool HasFacetLine(std::FILE* fp) {
 }
 
 bool IsStructuralKeyword(std::string_view token) {
-  return velio::EqualsNoCase(token, "solid") || velio::EqualsNoCase(token, "endsolid") ||
-         velio::EqualsNoCase(token, "end") || velio::EqualsNoCase(token, "facet");
+  switch (token.size()) {  // most lines of a facet fail on their length
+    case 3: return velio::EqualsNoCase(token, "end");
+    case 5: return velio::EqualsNoCase(token, "solid") || velio::EqualsNoCase(token, "facet");
+    case 8: return velio::EqualsNoCase(token, "endsolid");
+    default: return false;
+  }
 }
 
 // A vertex line: the keyword "vertex" and three numbers.
-bool ParseVertexLine(std::string_view line, ON_3dPoint& point) {
+bool ParseVertexLine(std::string_view line, ON_3fPoint& point) {
   if (!velio::EqualsNoCase(velio::NextToken(line), "vertex")) return false;
   float xyz[3];
   for (float& v : xyz)
     if (!velio::ParseNumber(velio::NextToken(line), v)) return false;
-  point = ON_3dPoint(xyz[0], xyz[1], xyz[2]);
+  point = ON_3fPoint(xyz[0], xyz[1], xyz[2]);
   return true;
 }
 
+// The mesh of the solid being read: corners three per facet, as
+// VelMesh::AddTriangle would add them, kept in growable storage so that large
+// solids are not copied at every growth of the mesh arrays.
+class WorkingSolid {
+ public:
+  // Room for the facets a text of this size can hold at the usual line lengths.
+  explicit WorkingSolid(std::size_t text_size) { corners_.reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26)); }
+  void Clear() { corners_.clear(); }
+  void AddTriangle(const ON_3fPoint& a, const ON_3fPoint& b, const ON_3fPoint& c) {
+    corners_.push_back(a);
+    corners_.push_back(b);
+    corners_.push_back(c);
+  }
+  // Appends the solid to the list as a mesh when it is valid; the solid stays as it is.
+  void AppendTo(ON_ClassArray<ON_Mesh>& meshes) const {
+    const int vertex_count = static_cast<int>(corners_.size());
+    if (vertex_count < 3) return;
+    for (const ON_3fPoint& p : corners_)
+      if (!p.IsValid()) return;
+    ON_Mesh& mesh = meshes.AppendNew();
+    mesh.m_V.Reserve(corners_.size());
+    mesh.m_V.Append(vertex_count, corners_.data());
+    mesh.m_F.Reserve(corners_.size() / 3);
+    for (int v = 0; v < vertex_count; v += 3) mesh.m_F.Append(ON_MeshFace{{v, v + 1, v + 2, v + 2}});
+  }
+
+ private:
+  std::vector<ON_3fPoint> corners_;
+};
+
 void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
-  ON_Mesh working;
+  WorkingSolid working(text.size());
   velio::LineReader lines(text);
   std::string_view line;
   while (lines.Next(line)) {
     std::string_view rest = line;
     const std::string_view keyword = velio::NextToken(rest);
     if (velio::EqualsNoCase(keyword, "solid")) {
-      working.Destroy();
+      working.Clear();
     } else if (velio::EqualsNoCase(keyword, "endsolid") || velio::EqualsNoCase(keyword, "end")) {
-      if (working.IsValid()) meshes.Append(working);
+      working.AppendTo(meshes);
     } else if (velio::EqualsNoCase(keyword, "facet")) {
       // The facet's next six lines: "outer loop", three vertex lines, "endloop",
       // "endfacet". A facet cut short by the next facet or solid line is dropped
@@ -128,10 +162,10 @@ void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
         ++got;
       }
       if (got < 4) continue;
-      ON_3dPoint corner[3];
+      ON_3fPoint corner[3];
       if (ParseVertexLine(body[1], corner[0]) && ParseVertexLine(body[2], corner[1]) &&
           ParseVertexLine(body[3], corner[2]))
-        VelMesh::AddTriangle(working, corner[0], corner[1], corner[2]);
+        working.AddTriangle(corner[0], corner[1], corner[2]);
     }
   }
 }
@@ -215,10 +249,8 @@ int VelSTL::STLToMesh(CString fileName, ON_Mesh& mesh) {
 }
 
 void VelSTL::ReadASCIISTLFile(std::FILE* fp, ON_ClassArray<ON_Mesh>& meshes) {
-  std::rewind(fp);
-  std::string text;
-  velio::ReadRest(fp, text);  // what could be read is used
-  ParseTextSTL(text, meshes);
+  const velio::FileText text(fp);
+  ParseTextSTL(text.View(), meshes);
 }
 
 void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
@@ -244,12 +276,13 @@ void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
   vertices.Reserve(static_cast<std::size_t>(3 * reserve));
   faces.Reserve(static_cast<std::size_t>(reserve));
 
-  std::vector<unsigned char> records(kChunkRecords * kRecordSize);
-  std::vector<ON_3fPoint> points(kChunkRecords * 3);
-  std::vector<ON_MeshFace> chunk_faces(kChunkRecords);
+  const std::size_t chunk = static_cast<std::size_t>(std::clamp<long long>(wanted, 1, kChunkRecords));
+  std::vector<unsigned char> records(chunk * kRecordSize);
+  std::vector<ON_3fPoint> points(chunk * 3);
+  std::vector<ON_MeshFace> chunk_faces(chunk);
   long long done = 0;
   while (done < wanted) {
-    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, kChunkRecords));
+    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, chunk));
     const std::size_t got = std::fread(records.data(), kRecordSize, ask, fp);
     const int base = static_cast<int>(3 * done);
     for (std::size_t i = 0; i < got; ++i) {
