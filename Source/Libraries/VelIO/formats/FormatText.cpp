@@ -1,6 +1,5 @@
 #include "formats/FormatText.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -33,24 +32,25 @@ bool ReadRest(std::FILE* fp, std::string& bytes) {
 }
 
 FileText::FileText(std::FILE* fp) {
+  std::rewind(fp);
   const long long size = FileSize(fp);
-  if (size > 0 && static_cast<unsigned long long>(size) <= SIZE_MAX) {
-    void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fileno(fp), 0);
-    if (map != MAP_FAILED) {
-      madvise(map, static_cast<std::size_t>(size), MADV_SEQUENTIAL);
-      map_ = map;
-      mapSize_ = static_cast<std::size_t>(size);
-      view_ = std::string_view(static_cast<const char*>(map), mapSize_);
+  if (size > 0 && static_cast<unsigned long long>(size) < SIZE_MAX) {
+    // One read into storage that is not cleared first; a stream that turns out
+    // longer than its size said goes on into the fallback buffer.
+    const std::size_t n = static_cast<std::size_t>(size);
+    block_.reset(new char[n]);
+    const std::size_t got = std::fread(block_.get(), 1, n, fp);
+    int extra = EOF;
+    if (got < n || (extra = std::fgetc(fp)) == EOF) {
+      view_ = std::string_view(block_.get(), got);
       return;
     }
+    copy_.assign(block_.get(), n);
+    copy_ += static_cast<char>(extra);
+    block_.reset();
   }
-  std::rewind(fp);
   ReadRest(fp, copy_);  // what could be read is used
   view_ = copy_;
-}
-
-FileText::~FileText() {
-  if (map_) munmap(map_, mapSize_);
 }
 
 long long FileSize(std::FILE* fp) {
@@ -59,60 +59,17 @@ long long FileSize(std::FILE* fp) {
   return static_cast<long long>(st.st_size);
 }
 
-bool LineReader::Next(std::string_view& line) {
-  if (rest_.empty()) return false;
-  const char* begin = rest_.data();
-  const std::size_t n = rest_.size();
-  // Eight bytes at a time: a word holds a line end when one of its bytes is
-  // LF or CR (the classic "has zero byte" test on the word XOR each of them).
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  constexpr std::uint64_t kLF = 0x0A * kOnes, kCR = 0x0D * kOnes;
-  std::size_t end = 0;
-  while (end + 8 <= n) {
-    std::uint64_t w;
-    std::memcpy(&w, begin + end, 8);
-    const std::uint64_t a = w ^ kLF, b = w ^ kCR;
-    if (((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs)) break;
-    end += 8;
-  }
-  while (end < n && begin[end] != '\n' && begin[end] != '\r') ++end;
-  std::size_t next = end;
-  if (end < n) next += (begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ? 2 : 1;
-  line = std::string_view(begin, end);
-  rest_.remove_prefix(next);
-  return true;
-}
-
-std::string_view NextToken(std::string_view& s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
-  std::size_t j = i;
-  while (j < s.size() && !IsSpace(s[j])) ++j;
-  std::string_view token = s.substr(i, j - i);
-  s.remove_prefix(j);
-  return token;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 namespace {
 
 template <class T>
 bool ParseFloating(std::string_view token, T& value) {
   const char* first = token.data();
   const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  // A second sign ("+-1") is not a number.
-  if (first != last && *first == '+') return false;
+  if (first != last && *first == '+') {
+    ++first;
+    // A second sign ("+-1", "++1") is not a number.
+    if (first != last && (*first == '+' || *first == '-')) return false;
+  }
   T v{};
   const auto result = std::from_chars(first, last, v, std::chars_format::general);
   if (result.ptr == first) return false;
@@ -136,7 +93,7 @@ bool ParseFloating(std::string_view token, T& value) {
 
 }  // namespace
 
-bool ParseNumber(std::string_view token, float& value) { return ParseFloating(token, value); }
+bool ParseFloatSlow(std::string_view token, float& value) { return ParseFloating(token, value); }
 bool ParseNumber(std::string_view token, double& value) { return ParseFloating(token, value); }
 
 bool ParseLeadingInteger(std::string_view token, long long& value) {

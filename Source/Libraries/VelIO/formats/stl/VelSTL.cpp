@@ -2,6 +2,7 @@
 #include "VelSTL.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -208,6 +209,79 @@ bool FaceInRange(const ON_MeshFace& f, int vertex_count) {
   return true;
 }
 
+// Appends `count` facet records: their corners as three new vertices and one
+// triangle each. Returns whether every corner is a valid point (as
+// ON_3fPoint::IsValid tells), checked while the values are at hand.
+bool AppendRecords(const unsigned char* records, std::size_t count, ON_3fPointArray& vertices,
+                   ON_SimpleArray<ON_MeshFace>& faces, std::vector<ON_3fPoint>& points,
+                   std::vector<ON_MeshFace>& chunk_faces) {
+  bool valid = true;
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(count - done, chunk_faces.size());
+    const unsigned char* r = records + done * kRecordSize;
+    const int base = vertices.Count();
+    for (std::size_t i = 0; i < n; ++i, r += kRecordSize) {
+      std::memcpy(&points[3 * i], r + 12, 36);
+      const int v = base + static_cast<int>(3 * i);
+      chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
+    }
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+      const ON_3fPoint& p = points[i];
+      valid &= std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & (p.x != ON_UNSET_FLOAT) &
+               (p.y != ON_UNSET_FLOAT) & (p.z != ON_UNSET_FLOAT);
+    }
+    vertices.Append(static_cast<int>(3 * n), points.data());
+    faces.Append(static_cast<int>(n), chunk_faces.data());
+    done += n;
+  }
+  return valid;
+}
+
+// Reads a binary file from its start into `mesh`; see ReadBinarySTLFile.
+// Returns whether every corner read is a valid point.
+bool ReadBinary(std::FILE* fp, ON_Mesh& mesh) {
+  std::rewind(fp);
+  unsigned char head[kCountEnd];
+  std::int32_t count = 0;
+  if (std::fread(head, 1, kCountEnd, fp) == kCountEnd) std::memcpy(&count, head + kHeaderSize, 4);
+
+  // The count is only a hint: no more facets than the file holds are expected,
+  // and the reading stops at its end whatever the count says.
+  long long wanted = std::max<std::int32_t>(count, 0);
+  const long long size = velio::FileSize(fp);
+  long long reserve = wanted;
+  if (size >= 0)
+    wanted = reserve = std::min(wanted, (size - static_cast<long long>(kCountEnd)) / static_cast<long long>(kRecordSize));
+  else
+    reserve = std::min<long long>(wanted, kChunkRecords);  // a pipe: grow as records arrive
+  wanted = std::clamp<long long>(wanted, 0, INT_MAX / 3);
+  reserve = std::clamp<long long>(reserve, 0, wanted);
+
+  ON_3fPointArray vertices;
+  ON_SimpleArray<ON_MeshFace> faces;
+  vertices.Reserve(static_cast<std::size_t>(3 * reserve));
+  faces.Reserve(static_cast<std::size_t>(reserve));
+  const std::size_t chunk = static_cast<std::size_t>(std::clamp<long long>(wanted, 1, kChunkRecords));
+  std::vector<ON_3fPoint> points(chunk * 3);
+  std::vector<ON_MeshFace> chunk_faces(chunk);
+  bool valid = true;
+
+  std::vector<unsigned char> records(chunk * kRecordSize);
+  long long done = 0;
+  while (done < wanted) {
+    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, chunk));
+    const std::size_t got = std::fread(records.data(), kRecordSize, ask, fp);
+    valid &= AppendRecords(records.data(), got, vertices, faces, points, chunk_faces);
+    done += static_cast<long long>(got);
+    if (got < ask) break;
+  }
+
+  mesh.Destroy();
+  mesh.m_V = std::move(vertices);
+  mesh.m_F = std::move(faces);
+  return valid;
+}
+
 }  // namespace
 
 int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
@@ -228,8 +302,10 @@ int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
   }
   // Built in place: a large mesh is never copied.
   ON_Mesh& mesh = meshes.AppendNew();
-  ReadBinarySTLFile(fp.get(), mesh);
-  if (!mesh.IsValid()) meshes.Remove();
+  // The mesh is valid exactly when it has a facet and every corner is a valid
+  // point: faces of three distinct new vertices are valid by construction.
+  const bool valid_points = ReadBinary(fp.get(), mesh);
+  if (!valid_points || mesh.FaceCount() == 0) meshes.Remove();
   return 1;
 }
 
@@ -253,53 +329,7 @@ void VelSTL::ReadASCIISTLFile(std::FILE* fp, ON_ClassArray<ON_Mesh>& meshes) {
   ParseTextSTL(text.View(), meshes);
 }
 
-void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
-  std::rewind(fp);
-  unsigned char head[kCountEnd];
-  std::int32_t count = 0;
-  if (std::fread(head, 1, kCountEnd, fp) == kCountEnd) std::memcpy(&count, head + kHeaderSize, 4);
-
-  // The count is only a hint: no more facets than the file holds are expected,
-  // and the reading stops at its end whatever the count says.
-  long long wanted = std::max<std::int32_t>(count, 0);
-  const long long size = velio::FileSize(fp);
-  long long reserve = wanted;
-  if (size >= 0)
-    wanted = reserve = std::min(wanted, (size - static_cast<long long>(kCountEnd)) / static_cast<long long>(kRecordSize));
-  else
-    reserve = std::min<long long>(wanted, kChunkRecords);  // a pipe: grow as records arrive
-  wanted = std::clamp<long long>(wanted, 0, INT_MAX / 3);
-  reserve = std::clamp<long long>(reserve, 0, wanted);
-
-  ON_3fPointArray vertices;
-  ON_SimpleArray<ON_MeshFace> faces;
-  vertices.Reserve(static_cast<std::size_t>(3 * reserve));
-  faces.Reserve(static_cast<std::size_t>(reserve));
-
-  const std::size_t chunk = static_cast<std::size_t>(std::clamp<long long>(wanted, 1, kChunkRecords));
-  std::vector<unsigned char> records(chunk * kRecordSize);
-  std::vector<ON_3fPoint> points(chunk * 3);
-  std::vector<ON_MeshFace> chunk_faces(chunk);
-  long long done = 0;
-  while (done < wanted) {
-    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, chunk));
-    const std::size_t got = std::fread(records.data(), kRecordSize, ask, fp);
-    const int base = static_cast<int>(3 * done);
-    for (std::size_t i = 0; i < got; ++i) {
-      std::memcpy(&points[3 * i], records.data() + i * kRecordSize + 12, 36);
-      const int v = base + static_cast<int>(3 * i);
-      chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
-    }
-    vertices.Append(static_cast<int>(3 * got), points.data());
-    faces.Append(static_cast<int>(got), chunk_faces.data());
-    done += static_cast<long long>(got);
-    if (got < ask) break;
-  }
-
-  mesh.Destroy();
-  mesh.m_V = std::move(vertices);
-  mesh.m_F = std::move(faces);
-}
+void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) { ReadBinary(fp, mesh); }
 
 void VelSTL::WriteFace(std::FILE* fp, ON_3dPoint a, ON_3dPoint b, ON_3dPoint c, int binary) {
   const ON_3fPoint corner[3] = {ON_3fPoint(a), ON_3fPoint(b), ON_3fPoint(c)};
