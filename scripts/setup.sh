@@ -13,6 +13,7 @@ packages=(
   fp-utils            # chmcmd compiles the plug-in's help file
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
+  libassimp-dev       # assimp, the STL and OBJ peer of the mesh-format tests and benchmarks
 )
 
 missing=()
