@@ -52,9 +52,15 @@ class LineReader {
   std::string_view rest_;
 };
 
-inline bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+// Blank, tab, CR, LF, vertical tab, form feed: one table look-up.
+struct SpaceTable {
+  bool is[256] = {};
+  constexpr SpaceTable() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) is[c] = true;
+  }
+};
+inline constexpr SpaceTable kSpaces{};
+inline bool IsSpace(char c) { return kSpaces.is[static_cast<unsigned char>(c)]; }
 
 // The next whitespace-delimited token of `s`, which is advanced past it; empty
 // when only white space is left.
@@ -123,13 +129,14 @@ bool ParseFloatSlow(std::string_view token, float& value);
 // correctly and the narrowing to float does too unless the double lies next to
 // a midpoint between two floats. Those, and everything else, take the general
 // way: the result always equals std::from_chars's.
-bool ParseNumber(std::string_view token, float& value) {
+// The fast path over [p, end): true with `value` when the text from p up to the
+// first white space (or `end`) is a plain decimal it takes; `stop` is where that
+// text ends either way.
+inline bool ParsePlainDecimal(const char* p, const char* end, float& value, const char*& stop) {
   static constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
-  const char* p = token.data();
-  const char* end = p + token.size();
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = (*p++ == '-');
   std::uint64_t mantissa = 0;
@@ -146,18 +153,22 @@ bool ParseNumber(std::string_view token, float& value) {
           continue;
         }
       }
-      if (decimals > 22) return ParseFloatSlow(token, value);
+      if (decimals > 22) break;
       for (; pending_zeros > 0; --pending_zeros) mantissa *= 10;
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (mantissa >= kExactDouble) return ParseFloatSlow(token, value);
+      if (mantissa >= kExactDouble) {
+        any = false;  // too many digits for the shortcut
+        break;
+      }
     } else if (c == '.' && !dot) {
       dot = true;
     } else {
       break;
     }
   }
+  stop = p;
   // Exponents, "inf", "nan" and trailing text: the general way.
-  if (!any || p != end) return ParseFloatSlow(token, value);
+  if (!any || (p != end && !IsSpace(*p))) return false;
   decimals -= pending_zeros;
   float v;
   if (mantissa <= (std::uint64_t{1} << 24) && decimals <= 10) {
@@ -170,11 +181,33 @@ bool ParseNumber(std::string_view token, float& value) {
     // The 29 low bits of the double's significand are what narrowing drops;
     // 0x10000000 is the midpoint between two floats.
     const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
-    if (dropped + 1 - 0x10000000u <= 2) return ParseFloatSlow(token, value);
+    if (dropped + 1 - 0x10000000u <= 2) return false;  // next to a midpoint
     v = static_cast<float>(d);
   }
   value = negative ? -v : v;
   return true;
+}
+
+bool ParseNumber(std::string_view token, float& value) {
+  const char* stop;
+  if (ParsePlainDecimal(token.data(), token.data() + token.size(), value, stop) && stop == token.data() + token.size())
+    return true;
+  return ParseFloatSlow(token, value);
+}
+
+// The next whitespace-delimited token of `s` read as a number, `s` advanced
+// past it: NextToken and ParseNumber in one scan for the common case.
+inline bool NextNumber(std::string_view& s, float& value) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end && IsSpace(*p)) ++p;
+  const char* stop = p;
+  if (ParsePlainDecimal(p, end, value, stop)) {
+    s = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return true;
+  }
+  s = std::string_view(p, static_cast<std::size_t>(end - p));
+  return ParseNumber(NextToken(s), value);
 }
 
 // Appends `value` as printf's "%f" shows it (six decimals), independent of the locale.

@@ -100,9 +100,15 @@ bool ParseVertexLine(std::string_view line, ON_3fPoint& point) {
   if (!velio::EqualsNoCase(velio::NextToken(line), "vertex")) return false;
   float xyz[3];
   for (float& v : xyz)
-    if (!velio::ParseNumber(velio::NextToken(line), v)) return false;
+    if (!velio::NextNumber(line, v)) return false;
   point = ON_3fPoint(xyz[0], xyz[1], xyz[2]);
   return true;
+}
+
+// ON_3fPoint::IsValid, inline: finite coordinates other than ON_UNSET_FLOAT.
+inline bool IsValidPoint(const ON_3fPoint& p) {
+  return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & (p.x != ON_UNSET_FLOAT) &
+         (p.y != ON_UNSET_FLOAT) & (p.z != ON_UNSET_FLOAT);
 }
 
 // The mesh of the solid being read: corners three per facet, as
@@ -123,7 +129,7 @@ class WorkingSolid {
     const int vertex_count = static_cast<int>(corners_.size());
     if (vertex_count < 3) return;
     for (const ON_3fPoint& p : corners_)
-      if (!p.IsValid()) return;
+      if (!IsValidPoint(p)) return;
     ON_Mesh& mesh = meshes.AppendNew();
     mesh.m_V.Reserve(corners_.size());
     mesh.m_V.Append(vertex_count, corners_.data());
@@ -268,9 +274,7 @@ bool AppendRecords(const unsigned char* records, std::size_t count, ON_3fPointAr
       chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
     }
     for (std::size_t i = 0; i < 3 * n; ++i) {
-      const ON_3fPoint& p = points[i];
-      valid &= std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & (p.x != ON_UNSET_FLOAT) &
-               (p.y != ON_UNSET_FLOAT) & (p.z != ON_UNSET_FLOAT);
+      valid &= IsValidPoint(points[i]);
     }
     vertices.Append(static_cast<int>(3 * n), points.data());
     faces.Append(static_cast<int>(n), chunk_faces.data());
