@@ -464,7 +464,10 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   }
   const ON_Mesh* source = &mesh;
   ON_Mesh split;
-  if (mesh.QuadCount() > 0) {
+  // QuadCount validates every face: asked only when some face is not a triangle.
+  bool maybe_quads = false;
+  for (int i = 0; i < mesh.FaceCount() && !maybe_quads; ++i) maybe_quads = mesh.m_F[i].vi[2] != mesh.m_F[i].vi[3];
+  if (maybe_quads && mesh.QuadCount() > 0) {
     split = mesh;
     split.ConvertQuadsToTriangles();
     source = &split;
