@@ -14,6 +14,7 @@ packages=(
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
   libassimp-dev       # assimp, the STL and OBJ peer of the mesh-format tests and benchmarks
+  admesh              # a second STL reader for the mesh-format tests
 )
 
 missing=()
