@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "MeshFormatTestUtil.h"
 #include "TestFiles.h"
@@ -226,6 +227,39 @@ TEST(STLWrite, TextLayoutWithSinglePrecisionValues) {
             "    endloop\n"
             "  endfacet\n"
             "endsolid\n");
+}
+
+// The facet normal is openNURBS's ON_3dVector::PerpendicularTo over the corners,
+// bit for bit, for triangles of every shape and size.
+TEST(STLWrite, NormalsAreThoseOfPerpendicularTo) {
+  ScratchDir dir;
+  ON_Mesh mesh;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+  const double scales[] = {1e-30, 1e-6, 1.0, 1e6, 1e30};
+  const int n = 3001;  // odd: the last facet is written on its own
+  for (int i = 0; i < n; ++i) {
+    const double scale = scales[i % 5];
+    for (int k = 0; k < 3; ++k)
+      mesh.SetVertex(3 * i + k, ON_3dPoint(scale * coordinate(random), scale * coordinate(random),
+                                           (i % 7 == 0 ? 0.0 : scale) * coordinate(random)));
+    if (i % 11 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1] = mesh.m_V[3 * i];    // a point
+    if (i % 13 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1];                       // a segment
+    mesh.SetTriangle(i, 3 * i, 3 * i + 1, 3 * i + 2);
+  }
+  const auto path = dir / "n.stl";
+  ASSERT_EQ(VelSTL::MeshToSTL(mesh, path.c_str(), 1), 1);
+  const std::string bytes = ReadFileBytes(path);
+  ASSERT_EQ(bytes.size(), 84u + 50u * n);
+  for (int i = 0; i < n; ++i) {
+    ON_3dVector expected;
+    expected.PerpendicularTo(ON_3dPoint(mesh.m_V[3 * i]), ON_3dPoint(mesh.m_V[3 * i + 1]), ON_3dPoint(mesh.m_V[3 * i + 2]));
+    const ON_3fVector e(expected);
+    float written[3];
+    std::memcpy(written, bytes.data() + 84 + 50 * i, 12);
+    ASSERT_EQ(std::memcmp(written, &e.x, 12), 0) << "facet " << i << ": " << written[0] << " " << written[1] << " "
+                                                 << written[2] << " instead of " << e.x << " " << e.y << " " << e.z;
+  }
 }
 
 TEST(STLWrite, DegenerateTriangleGetsZeroNormal) {

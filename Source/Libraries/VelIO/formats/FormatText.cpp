@@ -5,15 +5,24 @@
 #include <charconv>
 #include <cmath>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 
 namespace velio {
 
 bool ReadRest(std::FILE* fp, std::string& bytes) {
+  // Straight into the string when the size is known (one copy), then whatever
+  // else the stream still holds.
   const long long size = FileSize(fp);
   const long position = std::ftell(fp);
-  if (size > 0 && position >= 0 && size > position) bytes.reserve(bytes.size() + static_cast<std::size_t>(size - position));
+  if (size > 0 && position >= 0 && size > position) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + static_cast<std::size_t>(size - position));
+    const std::size_t got = std::fread(&bytes[start], 1, bytes.size() - start, fp);
+    bytes.resize(start + got);
+    if (got < static_cast<std::size_t>(size - position)) return !std::ferror(fp);
+  }
   char chunk[1 << 16];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, fp);
@@ -23,52 +32,32 @@ bool ReadRest(std::FILE* fp, std::string& bytes) {
   return !std::ferror(fp);
 }
 
+FileText::FileText(std::FILE* fp) {
+  std::rewind(fp);
+  const long long size = FileSize(fp);
+  if (size > 0 && static_cast<unsigned long long>(size) < SIZE_MAX) {
+    // One read into storage that is not cleared first; a stream that turns out
+    // longer than its size said goes on into the fallback buffer.
+    const std::size_t n = static_cast<std::size_t>(size);
+    block_.reset(new char[n]);
+    const std::size_t got = std::fread(block_.get(), 1, n, fp);
+    int extra = EOF;
+    if (got < n || (extra = std::fgetc(fp)) == EOF) {
+      view_ = std::string_view(block_.get(), got);
+      return;
+    }
+    copy_.assign(block_.get(), n);
+    copy_ += static_cast<char>(extra);
+    block_.reset();
+  }
+  ReadRest(fp, copy_);  // what could be read is used
+  view_ = copy_;
+}
+
 long long FileSize(std::FILE* fp) {
   struct stat st;
   if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long long>(st.st_size);
-}
-
-bool LineReader::Next(std::string_view& line) {
-  if (rest_.empty()) return false;
-  const char* begin = rest_.data();
-  const std::size_t n = rest_.size();
-  // memchr for the common LF case; a lone CR is looked for only before it.
-  const void* lf = std::memchr(begin, '\n', n);
-  std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : n;
-  const void* cr = std::memchr(begin, '\r', end);
-  std::size_t next;
-  if (cr) {
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    next = (at + 1 < n && begin[at + 1] == '\n') ? at + 2 : at + 1;
-    end = at;
-  } else {
-    next = lf ? end + 1 : n;
-  }
-  line = std::string_view(begin, end);
-  rest_.remove_prefix(next);
-  return true;
-}
-
-std::string_view NextToken(std::string_view& s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
-  std::size_t j = i;
-  while (j < s.size() && !IsSpace(s[j])) ++j;
-  std::string_view token = s.substr(i, j - i);
-  s.remove_prefix(j);
-  return token;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 namespace {
@@ -77,9 +66,11 @@ template <class T>
 bool ParseFloating(std::string_view token, T& value) {
   const char* first = token.data();
   const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  // A second sign ("+-1") is not a number.
-  if (first != last && *first == '+') return false;
+  if (first != last && *first == '+') {
+    ++first;
+    // A second sign ("+-1", "++1") is not a number.
+    if (first != last && (*first == '+' || *first == '-')) return false;
+  }
   T v{};
   const auto result = std::from_chars(first, last, v, std::chars_format::general);
   if (result.ptr == first) return false;
@@ -103,7 +94,7 @@ bool ParseFloating(std::string_view token, T& value) {
 
 }  // namespace
 
-bool ParseNumber(std::string_view token, float& value) { return ParseFloating(token, value); }
+bool ParseFloatSlow(std::string_view token, float& value) { return ParseFloating(token, value); }
 bool ParseNumber(std::string_view token, double& value) { return ParseFloating(token, value); }
 
 bool ParseLeadingInteger(std::string_view token, long long& value) {
@@ -158,9 +149,7 @@ void AppendInteger(std::string& out, long long value) {
   out.append(text, result.ptr);
 }
 
-OutputFile::OutputFile(const char* path, bool binary) : fp_(std::fopen(path, binary ? "wb" : "w")) {
-  if (fp_) buffer_.reserve(kFlushSize + 4096);
-}
+OutputFile::OutputFile(const char* path, bool binary) : fp_(std::fopen(path, binary ? "wb" : "w")) {}
 
 OutputFile::~OutputFile() {
   if (fp_) std::fclose(fp_);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,20 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Appends the rest of an open stream to `bytes`; false on a read error.
 bool ReadRest(std::FILE* fp, std::string& bytes);
 
+// The whole content of an open file, from its start, read in one piece.
+class FileText {
+ public:
+  explicit FileText(std::FILE* fp);
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  std::string_view View() const { return view_; }
+
+ private:
+  std::unique_ptr<char[]> block_;
+  std::string copy_;
+  std::string_view view_;
+};
+
 // Size in bytes of the file behind an open stream, or -1.
 long long FileSize(std::FILE* fp);
 
@@ -29,27 +45,74 @@ long long FileSize(std::FILE* fp);
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : rest_(text) {}
-  bool Next(std::string_view& line);
+  inline bool Next(std::string_view& line);
   bool AtEnd() const { return rest_.empty(); }
 
  private:
   std::string_view rest_;
 };
 
-inline bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+// Blank, tab, CR, LF, vertical tab, form feed: one table look-up.
+struct SpaceTable {
+  bool is[256] = {};
+  constexpr SpaceTable() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) is[c] = true;
+  }
+};
+inline constexpr SpaceTable kSpaces{};
+inline bool IsSpace(char c) { return kSpaces.is[static_cast<unsigned char>(c)]; }
 
 // The next whitespace-delimited token of `s`, which is advanced past it; empty
 // when only white space is left.
-std::string_view NextToken(std::string_view& s);
+inline std::string_view NextToken(std::string_view& s) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end && IsSpace(*p)) ++p;
+  const char* q = p;
+  while (q < end && !IsSpace(*q)) ++q;
+  s = std::string_view(q, static_cast<std::size_t>(end - q));
+  return std::string_view(p, static_cast<std::size_t>(q - p));
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (rest_.empty()) return false;
+  const char* begin = rest_.data();
+  const std::size_t n = rest_.size();
+  // Eight bytes at a time: a word holds a line end when one of its bytes is
+  // LF or CR (the classic "has zero byte" test on the word XOR each of them).
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kLF = 0x0A * kOnes, kCR = 0x0D * kOnes;
+  std::size_t end = 0;
+  while (end + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, begin + end, 8);
+    const std::uint64_t a = w ^ kLF, b = w ^ kCR;
+    if (((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs)) break;
+    end += 8;
+  }
+  while (end < n && begin[end] != '\n' && begin[end] != '\r') ++end;
+  std::size_t next = end;
+  if (end < n) next += (begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ? 2 : 1;
+  line = std::string_view(begin, end);
+  rest_.remove_prefix(next);
+  return true;
+}
 
 // ASCII comparison without regard to case.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 // The number at the start of `token` (a leading '+' is allowed, trailing text is
 // ignored); false when the token does not start with one.
-bool ParseNumber(std::string_view token, float& value);
+inline bool ParseNumber(std::string_view token, float& value);
 bool ParseNumber(std::string_view token, double& value);
 // A whole token as a finite number: blanks around it, an optional sign, digits
 // with or without a point, an exponent with E (or D, as Fortran writes it).
@@ -58,6 +121,98 @@ bool ParseWholeNumber(std::string_view token, double& value);
 // The integer at the start of `token` ("7/2/5" gives 7); false when there is none.
 // Values beyond the range of long long are clamped to it.
 bool ParseLeadingInteger(std::string_view token, long long& value);
+
+// The general case of ParseNumber for floats (std::from_chars).
+bool ParseFloatSlow(std::string_view token, float& value);
+
+// A plain decimal (no exponent) is split into an integer of its digits, the
+// fraction's trailing zeros dropped, and a count of decimals. When both are
+// exact in single precision (integer at most 2^24, at most ten decimals) one
+// float division rounds correctly; when they are exact in double precision
+// (integer below 2^53, at most 22 decimals) one double division rounds
+// correctly and the narrowing to float does too unless the double lies next to
+// a midpoint between two floats. Those, and everything else, take the general
+// way: the result always equals std::from_chars's.
+// The fast path over [p, end): true with `value` when the text from p up to the
+// first white space (or `end`) is a plain decimal it takes; `stop` is where that
+// text ends either way.
+inline bool ParsePlainDecimal(const char* p, const char* end, float& value, const char*& stop) {
+  static constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = (*p++ == '-');
+  std::uint64_t mantissa = 0;
+  int decimals = 0, pending_zeros = 0;
+  bool dot = false, any = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      any = true;
+      if (dot) {
+        ++decimals;
+        if (c == '0') {
+          ++pending_zeros;  // counts only when a non-zero digit follows
+          continue;
+        }
+      }
+      if (decimals > 22) break;
+      for (; pending_zeros > 0; --pending_zeros) mantissa *= 10;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (mantissa >= kExactDouble) {
+        any = false;  // too many digits for the shortcut
+        break;
+      }
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  stop = p;
+  // Exponents, "inf", "nan" and trailing text: the general way.
+  if (!any || (p != end && !IsSpace(*p))) return false;
+  decimals -= pending_zeros;
+  float v;
+  if (mantissa <= (std::uint64_t{1} << 24) && decimals <= 10) {
+    v = static_cast<float>(mantissa);  // exact
+    if (decimals > 0) v /= kPow10f[decimals];
+  } else {
+    const double d = static_cast<double>(mantissa) / kPow10[decimals];
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    // The 29 low bits of the double's significand are what narrowing drops;
+    // 0x10000000 is the midpoint between two floats.
+    const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
+    if (dropped + 1 - 0x10000000u <= 2) return false;  // next to a midpoint
+    v = static_cast<float>(d);
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+bool ParseNumber(std::string_view token, float& value) {
+  const char* stop;
+  if (ParsePlainDecimal(token.data(), token.data() + token.size(), value, stop) && stop == token.data() + token.size())
+    return true;
+  return ParseFloatSlow(token, value);
+}
+
+// The next whitespace-delimited token of `s` read as a number, `s` advanced
+// past it: NextToken and ParseNumber in one scan for the common case.
+inline bool NextNumber(std::string_view& s, float& value) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end && IsSpace(*p)) ++p;
+  const char* stop = p;
+  if (ParsePlainDecimal(p, end, value, stop)) {
+    s = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return true;
+  }
+  s = std::string_view(p, static_cast<std::size_t>(end - p));
+  return ParseNumber(NextToken(s), value);
+}
 
 // Appends `value` as printf's "%f" shows it (six decimals), independent of the locale.
 void AppendFixed(std::string& out, double value);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,11 +82,20 @@ void SplitGroupNames(std::string_view line, std::vector<std::string_view>& names
   }
 }
 
-bool ReadWholeFile(const char* fileName, std::string& text) {
+std::size_t CountVertexLines(std::string_view text) {
+  std::size_t count = 0;
+  velio::LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line))
+    if (IsKind(line, 'v')) ++count;
+  return count;
+}
+
+// The file's text, or null when it cannot be opened.
+std::unique_ptr<velio::FileText> ReadWholeFile(const char* fileName) {
   velio::FilePtr fp(std::fopen(fileName, "r"));
-  if (!fp) return false;
-  velio::ReadRest(fp.get(), text);  // what could be read is used
-  return true;
+  if (!fp) return nullptr;
+  return std::make_unique<velio::FileText>(fp.get());
 }
 
 // The material colour of a mesh: its one vertex colour, else white.
@@ -180,29 +190,34 @@ int VelOBJ::GetVertexNumbers(const char* line, int vertexCount, int& a, int& b, 
 }
 
 int VelOBJ::OBJToMesh(CString fileName, ON_Mesh& mesh) {
-  std::string text;
-  if (!ReadWholeFile(fileName, text)) {
+  const std::unique_ptr<velio::FileText> file = ReadWholeFile(fileName);
+  if (!file) {
     SetError(kReadError);
     return 0;
   }
-  // First pass: the points, and where the face lines are.
-  ON_3fPointArray points;
-  std::vector<std::string_view> face_lines;
+  const std::string_view text = file->View();
+  // First pass: the points, and how many face lines there are, so that both
+  // mesh arrays are allocated once at their final size.
+  std::vector<ON_3fPoint> points;
+  std::size_t face_lines = 0;
   velio::LineReader lines(text);
   std::string_view line;
   while (lines.Next(line)) {
     if (IsKind(line, 'v'))
-      points.Append(ON_3fPoint(ParseVertex(line)));
+      points.push_back(ON_3fPoint(ParseVertex(line)));
     else if (IsKind(line, 'f'))
-      face_lines.push_back(line);
+      ++face_lines;
   }
   ON_Mesh result;
-  result.m_V = std::move(points);
-  result.m_F.Reserve(face_lines.size());
+  result.m_V.Reserve(points.size());
+  result.m_V.Append(static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX)), points.data());
+  std::vector<ON_3fPoint>().swap(points);
+  result.m_F.Reserve(face_lines);
   const int vertex_count = result.VertexCount();
-  for (std::string_view face_line : face_lines) {
+  lines = velio::LineReader(text);
+  while (lines.Next(line)) {
     FaceRefs f;
-    if (!ParseFace(face_line, vertex_count, f)) continue;
+    if (!IsKind(line, 'f') || !ParseFace(line, vertex_count, f)) continue;
     result.m_F.Append(ON_MeshFace{{f.v[0] - 1, f.v[1] - 1, f.v[2] - 1, f.v[3] - 1}});
   }
   result.Compact();
@@ -210,19 +225,24 @@ int VelOBJ::OBJToMesh(CString fileName, ON_Mesh& mesh) {
     SetError(kInvalidMesh);
     return 0;
   }
-  mesh = result;
+  // The result has vertices and faces only: they move over.
+  mesh.Destroy();
+  mesh.m_V = std::move(result.m_V);
+  mesh.m_F = std::move(result.m_F);
   return 1;
 }
 
 int VelOBJ::OBJToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
-  std::string text;
-  if (!ReadWholeFile(fileName, text)) {
+  const std::unique_ptr<velio::FileText> file = ReadWholeFile(fileName);
+  if (!file) {
     SetError(kReadError);
     return 0;
   }
+  const std::string_view text = file->View();
   // First pass: points, group names in order of first appearance, and the lines
   // the second pass needs.
   std::vector<ON_3dPoint> points;
+  points.reserve(CountVertexLines(text));
   std::vector<std::string_view> kept_lines;
   std::vector<std::string_view> all_names;
   std::unordered_map<std::string_view, int> index_of_name;

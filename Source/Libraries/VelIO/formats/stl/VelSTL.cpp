@@ -2,13 +2,15 @@
 #include "VelSTL.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "VelGeo80.h"
+#include <emmintrin.h>
+
 #include "formats/FormatText.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary STL records are copied as little-endian floats");
@@ -45,7 +47,8 @@ bool HasFacetLine(std::FILE* fp) {
   static constexpr char kWord[] = "facet";
   enum class State { LineStart, Token, RestOfLine } state = State::LineStart;
   std::size_t matched = 0;  // characters of the token so far that spell "facet"; SIZE_MAX once it cannot
-  std::vector<char> chunk(1 << 16);
+  const long long size = velio::FileSize(fp);
+  std::vector<char> chunk(size >= 0 && size < (1 << 16) ? static_cast<std::size_t>(size) + 1 : (1 << 16));
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), fp);
     if (got == 0) break;
@@ -86,31 +89,71 @@ bool HasFacetLine(std::FILE* fp) {
 }
 
 bool IsStructuralKeyword(std::string_view token) {
-  return velio::EqualsNoCase(token, "solid") || velio::EqualsNoCase(token, "endsolid") ||
-         velio::EqualsNoCase(token, "end") || velio::EqualsNoCase(token, "facet");
+  switch (token.size()) {  // most lines of a facet fail on their length
+    case 3: return velio::EqualsNoCase(token, "end");
+    case 5: return velio::EqualsNoCase(token, "solid") || velio::EqualsNoCase(token, "facet");
+    case 8: return velio::EqualsNoCase(token, "endsolid");
+    default: return false;
+  }
 }
 
 // A vertex line: the keyword "vertex" and three numbers.
-bool ParseVertexLine(std::string_view line, ON_3dPoint& point) {
+bool ParseVertexLine(std::string_view line, ON_3fPoint& point) {
   if (!velio::EqualsNoCase(velio::NextToken(line), "vertex")) return false;
   float xyz[3];
   for (float& v : xyz)
-    if (!velio::ParseNumber(velio::NextToken(line), v)) return false;
-  point = ON_3dPoint(xyz[0], xyz[1], xyz[2]);
+    if (!velio::NextNumber(line, v)) return false;
+  point = ON_3fPoint(xyz[0], xyz[1], xyz[2]);
   return true;
 }
 
+// ON_3fPoint::IsValid, inline: finite coordinates other than ON_UNSET_FLOAT.
+inline bool IsValidPoint(const ON_3fPoint& p) {
+  return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & (p.x != ON_UNSET_FLOAT) &
+         (p.y != ON_UNSET_FLOAT) & (p.z != ON_UNSET_FLOAT);
+}
+
+// The mesh of the solid being read: corners three per facet, as
+// VelMesh::AddTriangle would add them, kept in growable storage so that large
+// solids are not copied at every growth of the mesh arrays.
+class WorkingSolid {
+ public:
+  // Room for the facets a text of this size can hold at the usual line lengths.
+  explicit WorkingSolid(std::size_t text_size) { corners_.reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26)); }
+  void Clear() { corners_.clear(); }
+  void AddTriangle(const ON_3fPoint& a, const ON_3fPoint& b, const ON_3fPoint& c) {
+    corners_.push_back(a);
+    corners_.push_back(b);
+    corners_.push_back(c);
+  }
+  // Appends the solid to the list as a mesh when it is valid; the solid stays as it is.
+  void AppendTo(ON_ClassArray<ON_Mesh>& meshes) const {
+    const int vertex_count = static_cast<int>(corners_.size());
+    if (vertex_count < 3) return;
+    for (const ON_3fPoint& p : corners_)
+      if (!IsValidPoint(p)) return;
+    ON_Mesh& mesh = meshes.AppendNew();
+    mesh.m_V.Reserve(corners_.size());
+    mesh.m_V.Append(vertex_count, corners_.data());
+    mesh.m_F.Reserve(corners_.size() / 3);
+    for (int v = 0; v < vertex_count; v += 3) mesh.m_F.Append(ON_MeshFace{{v, v + 1, v + 2, v + 2}});
+  }
+
+ private:
+  std::vector<ON_3fPoint> corners_;
+};
+
 void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
-  ON_Mesh working;
+  WorkingSolid working(text.size());
   velio::LineReader lines(text);
   std::string_view line;
   while (lines.Next(line)) {
     std::string_view rest = line;
     const std::string_view keyword = velio::NextToken(rest);
     if (velio::EqualsNoCase(keyword, "solid")) {
-      working.Destroy();
+      working.Clear();
     } else if (velio::EqualsNoCase(keyword, "endsolid") || velio::EqualsNoCase(keyword, "end")) {
-      if (working.IsValid()) meshes.Append(working);
+      working.AppendTo(meshes);
     } else if (velio::EqualsNoCase(keyword, "facet")) {
       // The facet's next six lines: "outer loop", three vertex lines, "endloop",
       // "endfacet". A facet cut short by the next facet or solid line is dropped
@@ -128,20 +171,131 @@ void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
         ++got;
       }
       if (got < 4) continue;
-      ON_3dPoint corner[3];
+      ON_3fPoint corner[3];
       if (ParseVertexLine(body[1], corner[0]) && ParseVertexLine(body[2], corner[1]) &&
           ParseVertexLine(body[3], corner[2]))
-        VelMesh::AddTriangle(working, corner[0], corner[1], corner[2]);
+        working.AddTriangle(corner[0], corner[1], corner[2]);
     }
   }
 }
 
-// One facet record or block appended to `out`; corners are single precision.
-void AppendFacet(std::string& out, const ON_3fPoint corner[3], bool binary) {
-  const ON_3dPoint a(corner[0]), b(corner[1]), c(corner[2]);
-  ON_3dVector normal;
-  normal.PerpendicularTo(a, b, c);  // the zero vector for a degenerate triangle
-  const ON_3fVector n(normal);
+// ON_3dVector::PerpendicularTo over three corners, step for step (the same
+// operations in the same order give the same bits), kept inline because the
+// writer needs it for every facet.
+double Length3(double x, double y, double z) {
+  double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
+  if (b > a) std::swap(a, b);
+  if (c > a) std::swap(a, c);
+  if (!(a > 0.0)) return (a == 0.0) ? 0.0 : a;
+  if (std::isinf(a)) return a;
+  b /= a;
+  c /= a;
+  return a * std::sqrt(1.0 + b * b + c * c);
+}
+
+ON_3dVector TriangleNormal(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R) {
+  const double v0[3] = {Q.x - P.x, Q.y - P.y, Q.z - P.z};
+  const double v1[3] = {R.x - Q.x, R.y - Q.y, R.z - Q.z};
+  const double v2[3] = {P.x - R.x, P.y - R.y, P.z - R.z};
+  // Cross products a x (-b) at each corner.
+  const auto cross_neg = [](const double* a, const double* b, double* n) {
+    const double bx = -b[0], by = -b[1], bz = -b[2];
+    n[0] = a[1] * bz - by * a[2];
+    n[1] = a[2] * bx - bz * a[0];
+    n[2] = a[0] * by - bx * a[1];
+  };
+  double n0[3], n1[3], n2[3];
+  cross_neg(v0, v2, n0);
+  cross_neg(v1, v0, n1);
+  cross_neg(v2, v1, n2);
+  const double d0 = Length3(n0[0], n0[1], n0[2]), d1 = Length3(n1[0], n1[1], n1[2]), d2 = Length3(n2[0], n2[1], n2[2]);
+  const double* n = n0;
+  double d = d0;
+  if (d1 > d) {
+    n = n1;
+    d = d1;
+  }
+  if (d2 > d) {
+    n = n2;
+    d = d2;
+  }
+  if (!(d > 0.0)) return ON_3dVector(0.0, 0.0, 0.0);
+  return ON_3dVector(n[0] / d, n[1] / d, n[2] / d);
+}
+
+// TriangleNormal for two triangles at once, lane by lane: SSE2's packed
+// operations round exactly as the scalar ones, and every branch of the scalar
+// code becomes a per-lane selection, so each lane gives TriangleNormal's bits.
+struct Lanes3 {
+  __m128d x, y, z;
+};
+
+inline __m128d Select(__m128d mask, __m128d yes, __m128d no) {
+  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
+inline __m128d Length3(__m128d x, __m128d y, __m128d z) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  __m128d a = _mm_andnot_pd(sign, x), b = _mm_andnot_pd(sign, y), c = _mm_andnot_pd(sign, z);
+  __m128d m = _mm_cmpgt_pd(b, a);  // if (b > a) swap(a, b)
+  __m128d t = Select(m, b, a);
+  b = Select(m, a, b);
+  a = t;
+  m = _mm_cmpgt_pd(c, a);  // if (c > a) swap(a, c)
+  t = Select(m, c, a);
+  c = Select(m, a, c);
+  a = t;
+  // Zero, NaN and infinity give a itself.
+  const __m128d special = _mm_or_pd(_mm_cmpngt_pd(a, _mm_setzero_pd()),
+                                    _mm_cmpeq_pd(a, _mm_set1_pd(HUGE_VAL)));
+  b = _mm_div_pd(b, a);
+  c = _mm_div_pd(c, a);
+  const __m128d root = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(b, b)), _mm_mul_pd(c, c)));
+  return Select(special, a, _mm_mul_pd(a, root));
+}
+
+inline Lanes3 CrossNegated(const Lanes3& a, const Lanes3& b) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d bx = _mm_xor_pd(b.x, sign), by = _mm_xor_pd(b.y, sign), bz = _mm_xor_pd(b.z, sign);
+  return {_mm_sub_pd(_mm_mul_pd(a.y, bz), _mm_mul_pd(by, a.z)), _mm_sub_pd(_mm_mul_pd(a.z, bx), _mm_mul_pd(bz, a.x)),
+          _mm_sub_pd(_mm_mul_pd(a.x, by), _mm_mul_pd(bx, a.y))};
+}
+
+inline Lanes3 Minus(const Lanes3& a, const Lanes3& b) {
+  return {_mm_sub_pd(a.x, b.x), _mm_sub_pd(a.y, b.y), _mm_sub_pd(a.z, b.z)};
+}
+
+// Normals of the triangles first[0..2] and second[0..2] (single-precision corners).
+void TriangleNormals2(const ON_3fPoint* first, const ON_3fPoint* second, ON_3fVector& n_first, ON_3fVector& n_second) {
+  const auto lanes = [&](int k) {
+    return Lanes3{_mm_set_pd(second[k].x, first[k].x), _mm_set_pd(second[k].y, first[k].y),
+                  _mm_set_pd(second[k].z, first[k].z)};
+  };
+  const Lanes3 P = lanes(0), Q = lanes(1), R = lanes(2);
+  const Lanes3 v0 = Minus(Q, P), v1 = Minus(R, Q), v2 = Minus(P, R);
+  const Lanes3 n0 = CrossNegated(v0, v2), n1 = CrossNegated(v1, v0), n2 = CrossNegated(v2, v1);
+  const __m128d d0 = Length3(n0.x, n0.y, n0.z), d1 = Length3(n1.x, n1.y, n1.z), d2 = Length3(n2.x, n2.y, n2.z);
+  Lanes3 n = n0;
+  __m128d d = d0;
+  __m128d m = _mm_cmpgt_pd(d1, d);
+  n = {Select(m, n1.x, n.x), Select(m, n1.y, n.y), Select(m, n1.z, n.z)};
+  d = Select(m, d1, d);
+  m = _mm_cmpgt_pd(d2, d);
+  n = {Select(m, n2.x, n.x), Select(m, n2.y, n.y), Select(m, n2.z, n.z)};
+  d = Select(m, d2, d);
+  const __m128d degenerate = _mm_cmpngt_pd(d, _mm_setzero_pd());
+  const __m128d zero = _mm_setzero_pd();
+  double x[2], y[2], z[2];
+  _mm_storeu_pd(x, Select(degenerate, zero, _mm_div_pd(n.x, d)));
+  _mm_storeu_pd(y, Select(degenerate, zero, _mm_div_pd(n.y, d)));
+  _mm_storeu_pd(z, Select(degenerate, zero, _mm_div_pd(n.z, d)));
+  n_first = ON_3fVector(ON_3dVector(x[0], y[0], z[0]));
+  n_second = ON_3fVector(ON_3dVector(x[1], y[1], z[1]));
+}
+
+// One facet record or block appended to `out`; corners are single precision,
+// the normal is their TriangleNormal (the zero vector for a degenerate triangle).
+void AppendFacet(std::string& out, const ON_3fVector& n, const ON_3fPoint corner[3], bool binary) {
   if (binary) {
     char record[kRecordSize];
     std::memcpy(record, &n, 12);
@@ -174,54 +328,35 @@ bool FaceInRange(const ON_MeshFace& f, int vertex_count) {
   return true;
 }
 
-}  // namespace
-
-int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
-  velio::FilePtr fp(std::fopen(fileName, "r"));
-  if (!fp) {
-    SetError(kReadError);
-    return 0;
+// Appends `count` facet records: their corners as three new vertices and one
+// triangle each. Returns whether every corner is a valid point (as
+// ON_3fPoint::IsValid tells), checked while the values are at hand.
+bool AppendRecords(const unsigned char* records, std::size_t count, ON_3fPointArray& vertices,
+                   ON_SimpleArray<ON_MeshFace>& faces, std::vector<ON_3fPoint>& points,
+                   std::vector<ON_MeshFace>& chunk_faces) {
+  bool valid = true;
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(count - done, chunk_faces.size());
+    const unsigned char* r = records + done * kRecordSize;
+    const int base = vertices.Count();
+    for (std::size_t i = 0; i < n; ++i, r += kRecordSize) {
+      std::memcpy(&points[3 * i], r + 12, 36);
+      const int v = base + static_cast<int>(3 * i);
+      chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
+    }
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+      valid &= IsValidPoint(points[i]);
+    }
+    vertices.Append(static_cast<int>(3 * n), points.data());
+    faces.Append(static_cast<int>(n), chunk_faces.data());
+    done += n;
   }
-  meshes.Destroy();
-  if (!SizeMatchesCount(fp.get()) && HasFacetLine(fp.get())) {
-    ReadASCIISTLFile(fp.get(), meshes);
-    return 1;
-  }
-  fp.reset(std::fopen(fileName, "rb"));
-  if (!fp) {
-    SetError(kReadError);
-    return 0;
-  }
-  // Built in place: a large mesh is never copied.
-  ON_Mesh& mesh = meshes.AppendNew();
-  ReadBinarySTLFile(fp.get(), mesh);
-  if (!mesh.IsValid()) meshes.Remove();
-  return 1;
+  return valid;
 }
 
-int VelSTL::STLToMesh(CString fileName, ON_Mesh& mesh) {
-  ON_ClassArray<ON_Mesh> meshes;
-  if (!STLToMesh(fileName, meshes)) return 0;
-  mesh.Destroy();
-  if (meshes.Count() == 1) {
-    // Appending to an empty mesh takes the vertices and faces as they are; the
-    // read mesh has nothing else, so its arrays move over.
-    mesh.m_V = std::move(meshes[0].m_V);
-    mesh.m_F = std::move(meshes[0].m_F);
-    return 1;
-  }
-  for (int i = 0; i < meshes.Count(); ++i) mesh.Append(meshes[i]);
-  return 1;
-}
-
-void VelSTL::ReadASCIISTLFile(std::FILE* fp, ON_ClassArray<ON_Mesh>& meshes) {
-  std::rewind(fp);
-  std::string text;
-  velio::ReadRest(fp, text);  // what could be read is used
-  ParseTextSTL(text, meshes);
-}
-
-void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
+// Reads a binary file from its start into `mesh`; see ReadBinarySTLFile.
+// Returns whether every corner read is a valid point.
+bool ReadBinary(std::FILE* fp, ON_Mesh& mesh) {
   std::rewind(fp);
   unsigned char head[kCountEnd];
   std::int32_t count = 0;
@@ -243,22 +378,17 @@ void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
   ON_SimpleArray<ON_MeshFace> faces;
   vertices.Reserve(static_cast<std::size_t>(3 * reserve));
   faces.Reserve(static_cast<std::size_t>(reserve));
+  const std::size_t chunk = static_cast<std::size_t>(std::clamp<long long>(wanted, 1, kChunkRecords));
+  std::vector<ON_3fPoint> points(chunk * 3);
+  std::vector<ON_MeshFace> chunk_faces(chunk);
+  bool valid = true;
 
-  std::vector<unsigned char> records(kChunkRecords * kRecordSize);
-  std::vector<ON_3fPoint> points(kChunkRecords * 3);
-  std::vector<ON_MeshFace> chunk_faces(kChunkRecords);
+  std::vector<unsigned char> records(chunk * kRecordSize);
   long long done = 0;
   while (done < wanted) {
-    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, kChunkRecords));
+    const std::size_t ask = static_cast<std::size_t>(std::min<long long>(wanted - done, chunk));
     const std::size_t got = std::fread(records.data(), kRecordSize, ask, fp);
-    const int base = static_cast<int>(3 * done);
-    for (std::size_t i = 0; i < got; ++i) {
-      std::memcpy(&points[3 * i], records.data() + i * kRecordSize + 12, 36);
-      const int v = base + static_cast<int>(3 * i);
-      chunk_faces[i] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
-    }
-    vertices.Append(static_cast<int>(3 * got), points.data());
-    faces.Append(static_cast<int>(got), chunk_faces.data());
+    valid &= AppendRecords(records.data(), got, vertices, faces, points, chunk_faces);
     done += static_cast<long long>(got);
     if (got < ask) break;
   }
@@ -266,12 +396,63 @@ void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) {
   mesh.Destroy();
   mesh.m_V = std::move(vertices);
   mesh.m_F = std::move(faces);
+  return valid;
 }
+
+}  // namespace
+
+int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
+  velio::FilePtr fp(std::fopen(fileName, "r"));
+  if (!fp) {
+    SetError(kReadError);
+    return 0;
+  }
+  meshes.Destroy();
+  if (!SizeMatchesCount(fp.get()) && HasFacetLine(fp.get())) {
+    ReadASCIISTLFile(fp.get(), meshes);
+    return 1;
+  }
+  fp.reset(std::fopen(fileName, "rb"));
+  if (!fp) {
+    SetError(kReadError);
+    return 0;
+  }
+  // Built in place: a large mesh is never copied.
+  ON_Mesh& mesh = meshes.AppendNew();
+  // The mesh is valid exactly when it has a facet and every corner is a valid
+  // point: faces of three distinct new vertices are valid by construction.
+  const bool valid_points = ReadBinary(fp.get(), mesh);
+  if (!valid_points || mesh.FaceCount() == 0) meshes.Remove();
+  return 1;
+}
+
+int VelSTL::STLToMesh(CString fileName, ON_Mesh& mesh) {
+  ON_ClassArray<ON_Mesh> meshes;
+  if (!STLToMesh(fileName, meshes)) return 0;
+  mesh.Destroy();
+  if (meshes.Count() == 1) {
+    // Appending to an empty mesh takes the vertices and faces as they are; the
+    // read mesh has nothing else, so its arrays move over.
+    mesh.m_V = std::move(meshes[0].m_V);
+    mesh.m_F = std::move(meshes[0].m_F);
+    return 1;
+  }
+  for (int i = 0; i < meshes.Count(); ++i) mesh.Append(meshes[i]);
+  return 1;
+}
+
+void VelSTL::ReadASCIISTLFile(std::FILE* fp, ON_ClassArray<ON_Mesh>& meshes) {
+  const velio::FileText text(fp);
+  ParseTextSTL(text.View(), meshes);
+}
+
+void VelSTL::ReadBinarySTLFile(std::FILE* fp, ON_Mesh& mesh) { ReadBinary(fp, mesh); }
 
 void VelSTL::WriteFace(std::FILE* fp, ON_3dPoint a, ON_3dPoint b, ON_3dPoint c, int binary) {
   const ON_3fPoint corner[3] = {ON_3fPoint(a), ON_3fPoint(b), ON_3fPoint(c)};
   std::string block;
-  AppendFacet(block, corner, binary != 0);
+  const ON_3fVector normal(TriangleNormal(a, b, c));
+  AppendFacet(block, normal, corner, binary != 0);
   std::fwrite(block.data(), 1, block.size(), fp);
 }
 
@@ -283,7 +464,10 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   }
   const ON_Mesh* source = &mesh;
   ON_Mesh split;
-  if (mesh.QuadCount() > 0) {
+  // QuadCount validates every face: asked only when some face is not a triangle.
+  bool maybe_quads = false;
+  for (int i = 0; i < mesh.FaceCount() && !maybe_quads; ++i) maybe_quads = mesh.m_F[i].vi[2] != mesh.m_F[i].vi[3];
+  if (maybe_quads && mesh.QuadCount() > 0) {
     split = mesh;
     split.ConvertQuadsToTriangles();
     source = &split;
@@ -304,12 +488,24 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   } else {
     buffer += "solid\n";
   }
+  // Facets two at a time, so that their normals are computed together.
+  ON_3fPoint pair[2][3];
+  int held = 0;
   for (int i = 0; i < source->FaceCount(); ++i) {
     const ON_MeshFace& f = source->m_F[i];
     if (!FaceInRange(f, vertex_count)) continue;
-    const ON_3fPoint corner[3] = {V[f.vi[0]], V[f.vi[1]], V[f.vi[2]]};
-    AppendFacet(buffer, corner, binary != 0);
+    for (int k = 0; k < 3; ++k) pair[held][k] = V[f.vi[k]];
+    if (++held < 2) continue;
+    ON_3fVector normal[2];
+    TriangleNormals2(pair[0], pair[1], normal[0], normal[1]);
+    AppendFacet(buffer, normal[0], pair[0], binary != 0);
+    AppendFacet(buffer, normal[1], pair[1], binary != 0);
+    held = 0;
     out.MaybeFlush();
+  }
+  if (held == 1) {
+    const ON_3fVector normal(TriangleNormal(ON_3dPoint(pair[0][0]), ON_3dPoint(pair[0][1]), ON_3dPoint(pair[0][2])));
+    AppendFacet(buffer, normal, pair[0], binary != 0);
   }
   if (!binary) buffer += "endsolid\n";
   if (!out.Close()) {
