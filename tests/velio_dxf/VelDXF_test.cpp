@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../velio_txt/CommaLocale.h"
+#include "CommaLocale.h"
 #include "TestFiles.h"
 #include "VelDXF.h"
 

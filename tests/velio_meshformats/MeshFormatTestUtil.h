@@ -68,20 +68,4 @@ inline ON_Mesh QuadMesh(int quads) {
   return mesh;
 }
 
-// Switches LC_NUMERIC to a locale whose decimal mark is a comma, building one
-// into `dir` with localedef when none is installed. False when that fails.
-inline bool UseDecimalCommaLocale(const std::filesystem::path& dir) {
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
-  const std::string target = (dir / "de_DE.UTF-8").string();
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return false;
-  setenv("LOCPATH", dir.c_str(), 1);
-  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
-// Restores the "C" locale at the end of a scope.
-struct ClassicLocaleAtExit {
-  ~ClassicLocaleAtExit() { std::setlocale(LC_NUMERIC, "C"); }
-};
-
 }  // namespace meshtest

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CommaLocale.h"
 #include "MeshFormatTestUtil.h"
 #include "TestFiles.h"
 #include "VelOBJ.h"
@@ -307,8 +308,8 @@ TEST(OBJWrite, Failures) {
 
 TEST(OBJRoundTrip, IndependentOfTheLocale) {
   ScratchDir dir;
-  meshtest::ClassicLocaleAtExit restore;
-  if (!meshtest::UseDecimalCommaLocale(dir.path())) GTEST_SKIP() << "no locale with a decimal comma available";
+  veltest::CommaLocale locale;
+  VEL_REQUIRE_COMMA_LOCALE(locale);
   ON_Mesh mesh;
   mesh.SetVertex(0, ON_3dPoint(0.5, 0, 0));
   mesh.SetVertex(1, ON_3dPoint(1.5, 0, 0));

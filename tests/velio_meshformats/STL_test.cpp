@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "CommaLocale.h"
 #include "MeshFormatTestUtil.h"
 #include "TestFiles.h"
 #include "VelSTL.h"
@@ -343,8 +344,8 @@ TEST(STLRoundTrip, BothKindsGiveBackTheTriangles) {
 // Numbers are written and read the same whatever the process locale says.
 TEST(STLRoundTrip, IndependentOfTheLocale) {
   ScratchDir dir;
-  meshtest::ClassicLocaleAtExit restore;
-  if (!meshtest::UseDecimalCommaLocale(dir.path())) GTEST_SKIP() << "no locale with a decimal comma available";
+  veltest::CommaLocale locale;
+  VEL_REQUIRE_COMMA_LOCALE(locale);
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   ASSERT_STREQ(probe, "1,5");
