@@ -68,6 +68,33 @@ class VelIGES {
   static EntityReader FindReader(int entityType);
   int ReadPoint(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadLine(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadArc(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadConicArc(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCopiusData(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadParametricSplineCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRationalBSplineCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCompositeCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOffsetCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadPlane(long pointer, long matrix, double dx, double dy, double dz, double scale);
+
+  // Subfigures and their instances.
+  int ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRectangularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz,
+                                            double scale);
+  int ReadCircularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // One copy of an array taken from the read budget; 0 with the error text when it is spent.
+  int TakeCopy();
+
+  // Fields 1 to `count` of a parameter entry as numbers, `count` checked
+  // against the fields present before any room is made; 0 with the error text set.
+  int ReadValueList(long pointer, long long count, std::vector<double>& values);
+  // The ends of the last curve: recorded placed by every curve reader, unset
+  // (ON_UNSET_POINT) where a reader has none, so that nothing joins to them.
+  void ForgetLastEnds();
+  void RecordEnds(const ON_Curve& curve);
+  // Places a curve, records its ends and writes it.
+  void AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale);
 
   // Parses directory entry `entry` (its first D record number) into the members
   // of the current entry and decodes its status. 0 when `entry` names no entry.
