@@ -77,6 +77,25 @@ class VelIGES {
   int ReadOffsetCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadPlane(long pointer, long matrix, double dx, double dy, double dz, double scale);
 
+  // Surfaces.
+  int ReadRuledSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSurfaceOfRevolution(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadTabulatedCylinder(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRationalBSplineSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOffsetSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadBoundary(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCurveOnParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadBoundedSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadTrimmedParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSectionedArea(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadParametricSplineSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the entity `pointer` names (nothing for 0 or below) with the placement given.
+  int ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the `fixed` first parameters, takes parameter `countAt` as a count N
+  // and reads the entities of parameters fixed + 1 to fixed + N.
+  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
+                      double scale);
+
   // Subfigures and their instances.
   int ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale);
   int ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);

@@ -16,8 +16,18 @@ VelIGES::EntityReader VelIGES::FindReader(int entityType) {
       {110, &VelIGES::ReadLine},                   // line
       {112, &VelIGES::ReadParametricSplineCurve},  // parametric spline curve
       {116, &VelIGES::ReadPoint},                  // point
+      {118, &VelIGES::ReadRuledSurface},              // ruled surface
+      {120, &VelIGES::ReadSurfaceOfRevolution},       // surface of revolution
+      {122, &VelIGES::ReadTabulatedCylinder},         // tabulated cylinder
       {126, &VelIGES::ReadRationalBSplineCurve},   // rational B-spline curve
+      {128, &VelIGES::ReadRationalBSplineSurface},    // rational B-spline surface (a mesh)
       {130, &VelIGES::ReadOffsetCurve},            // offset curve
+      {140, &VelIGES::ReadOffsetSurface},             // offset surface
+      {141, &VelIGES::ReadBoundary},                  // boundary
+      {142, &VelIGES::ReadCurveOnParametricSurface},  // curve on a parametric surface
+      {143, &VelIGES::ReadBoundedSurface},            // bounded surface
+      {144, &VelIGES::ReadTrimmedParametricSurface},  // trimmed parametric surface
+      {230, &VelIGES::ReadSectionedArea},             // sectioned area
       {408, &VelIGES::ReadSingularSubfigureInstance},          // singular subfigure instance
       {412, &VelIGES::ReadRectangularArraySubfigureInstance},  // rectangular array instance
       {414, &VelIGES::ReadCircularArraySubfigureInstance},     // circular array instance
