@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +96,25 @@ class VelIGES {
   // and reads the entities of parameters fixed + 1 to fixed + N.
   int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
                       double scale);
+
+  // Annotation.
+  int ReadGeneralNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadLeader(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadAngularDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCurveDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadDiameterDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadFlagNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadGeneralLabel(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadLinearDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOrdinateDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadPointDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRadiusDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadGeneralSymbol(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the first `count` parameters and the entities of the (1-based) parameters `parts`, in order.
+  int ReadParts(long pointer, int count, std::initializer_list<int> parts, long matrix, double dx, double dy,
+                double dz, double scale);
+  // 8-bit IGES text (Windows-1252) as the wide string openNURBS keeps.
+  static ON_wString WideText(const CString& text);
 
   // Subfigures and their instances.
   int ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale);

@@ -27,6 +27,18 @@ VelIGES::EntityReader VelIGES::FindReader(int entityType) {
       {142, &VelIGES::ReadCurveOnParametricSurface},  // curve on a parametric surface
       {143, &VelIGES::ReadBoundedSurface},            // bounded surface
       {144, &VelIGES::ReadTrimmedParametricSurface},  // trimmed parametric surface
+      {202, &VelIGES::ReadAngularDimension},          // angular dimension
+      {204, &VelIGES::ReadCurveDimension},            // curve dimension
+      {206, &VelIGES::ReadDiameterDimension},         // diameter dimension
+      {208, &VelIGES::ReadFlagNote},                  // flag note
+      {210, &VelIGES::ReadGeneralLabel},              // general label
+      {212, &VelIGES::ReadGeneralNote},               // general note (text)
+      {214, &VelIGES::ReadLeader},                    // leader (arrow)
+      {216, &VelIGES::ReadLinearDimension},           // linear dimension
+      {218, &VelIGES::ReadOrdinateDimension},         // ordinate dimension
+      {220, &VelIGES::ReadPointDimension},            // point dimension
+      {222, &VelIGES::ReadRadiusDimension},           // radius dimension
+      {228, &VelIGES::ReadGeneralSymbol},             // general symbol
       {230, &VelIGES::ReadSectionedArea},             // sectioned area
       {408, &VelIGES::ReadSingularSubfigureInstance},          // singular subfigure instance
       {412, &VelIGES::ReadRectangularArraySubfigureInstance},  // rectangular array instance
