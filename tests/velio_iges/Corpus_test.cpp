@@ -279,7 +279,10 @@ TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
 // The fuzz target's seeds (the corpus files) run through it once.
 TEST(Corpus, FuzzSeedsRunOnce) {
   VEL_REQUIRE_CORPUS();
-  for (const fs::path& file : IgesFiles()) {
+  std::vector<fs::path> seeds = IgesFiles();
+  // Small files with every entity type that has a reader.
+  for (const auto& entry : fs::directory_iterator(veltest::RepoDir() / "fuzz/seeds/iges")) seeds.push_back(entry.path());
+  for (const fs::path& file : seeds) {
     const std::string bytes = veltest::ReadFileBytes(file);
     EXPECT_TRUE(VelFuzzIGES(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << file;
   }

@@ -25,7 +25,7 @@ double Gap(const ON_3dPoint& a, const ON_3dPoint& b) { return a.DistanceTo(b); }
 // Distance from `p` to `curve`: a dense walk, then narrowing around the best sample.
 double DistanceToCurve(const ON_Curve& curve, const ON_3dPoint& p) {
   const ON_Interval d = curve.Domain();
-  constexpr int kSamples = 500;
+  constexpr int kSamples = 2000;
   int best = 0;
   double bestGap = 1e300;
   for (int k = 0; k <= kSamples; ++k) {
