@@ -20,7 +20,7 @@ declare -A seeds=(
   [txt]="$repo/fuzz/seeds/txt"
   [stl]="$corpus/stl"
   [obj]="$corpus/obj"
-  [iges]="$corpus/iges"
+  [iges]="$corpus/iges $repo/fuzz/seeds/iges"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,71 @@ class VelIGES {
   static EntityReader FindReader(int entityType);
   int ReadPoint(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadLine(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadArc(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadConicArc(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCopiusData(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadParametricSplineCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRationalBSplineCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCompositeCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOffsetCurve(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadPlane(long pointer, long matrix, double dx, double dy, double dz, double scale);
+
+  // Surfaces.
+  int ReadRuledSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSurfaceOfRevolution(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadTabulatedCylinder(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRationalBSplineSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOffsetSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadBoundary(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCurveOnParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadBoundedSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadTrimmedParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSectionedArea(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadParametricSplineSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the entity `pointer` names (nothing for 0 or below) with the placement given.
+  int ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the `fixed` first parameters, takes parameter `countAt` as a count N
+  // and reads the entities of parameters fixed + 1 to fixed + N.
+  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
+                      double scale);
+
+  // Annotation.
+  int ReadGeneralNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadLeader(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadAngularDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadCurveDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadDiameterDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadFlagNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadGeneralLabel(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadLinearDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadOrdinateDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadPointDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRadiusDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadGeneralSymbol(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the first `count` parameters and the entities of the (1-based) parameters `parts`, in order.
+  int ReadParts(long pointer, int count, std::initializer_list<int> parts, long matrix, double dx, double dy,
+                double dz, double scale);
+  // 8-bit IGES text (Windows-1252) as the wide string openNURBS keeps.
+  static ON_wString WideText(const CString& text);
+
+  // Subfigures and their instances.
+  int ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale);
+  int ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  int ReadRectangularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz,
+                                            double scale);
+  int ReadCircularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
+  // One copy of an array taken from the read budget; 0 with the error text when it is spent.
+  int TakeCopy();
+
+  // Fields 1 to `count` of a parameter entry as numbers, `count` checked
+  // against the fields present before any room is made; 0 with the error text set.
+  int ReadValueList(long pointer, long long count, std::vector<double>& values);
+  // The ends of the last curve: recorded placed by every curve reader, unset
+  // (ON_UNSET_POINT) where a reader has none, so that nothing joins to them.
+  void ForgetLastEnds();
+  void RecordEnds(const ON_Curve& curve);
+  // Places a curve, records its ends and writes it.
+  void AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale);
 
   // Parses directory entry `entry` (its first D record number) into the members
   // of the current entry and decodes its status. 0 when `entry` names no entry.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "FuzzIGES.h"
@@ -27,6 +28,19 @@ bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0,
 // directory: points and lines that are neither 2D parametric nor physically dependent.
 bool WrittenAtTopLevel(const occtiges::Entry& e) {
   return (e.type == 110 || e.type == 116) && e.use != 5 && e.subordinate != 1;
+}
+
+// Whether an entry reads other entries and so may write points and lines of
+// theirs in its place (checked by the tests of those entities).
+bool Refers(const occtiges::Entry& e) {
+  static const int kTypes[] = {102, 108, 118, 120, 122, 130, 140, 141, 142, 143, 144, 202, 204, 206, 208,
+                               210, 216, 218, 220, 222, 228, 230, 408, 412, 414};
+  return e.use != 5 && e.subordinate != 1 && std::find(std::begin(kTypes), std::end(kTypes), e.type) != std::end(kTypes);
+}
+
+// Whether the points and lines written at the top level are exactly the top-level ones.
+bool OnlyTopLevelPointsAndLines(const occtiges::File& occt) {
+  return std::none_of(occt.entries.begin(), occt.entries.end(), Refers);
 }
 
 std::string LayerOf(const occtiges::Entry& e) {
@@ -95,6 +109,7 @@ TEST(Corpus, PointsAndLinesEqualOpenCascades) {
     SCOPED_TRACE(file.filename().string());
     const occtiges::File occt = occtiges::Read(file.string());
     ASSERT_TRUE(written.count(file.string()));
+    if (!OnlyTopLevelPointsAndLines(occt)) continue;
     ONX_Model model;
     ASSERT_TRUE(model.Read(written.at(file.string()).c_str(), nullptr));
     std::vector<igestest::WrittenObject> ours;
@@ -197,8 +212,12 @@ RhinoListing ListWithRhino3dm(const std::vector<fs::path>& files, const veltest:
 
 // Checks rhino3dm's objects of one file against the entries they come from:
 // kind, layer named after the level, colour from the colour number.
-void ExpectLayersAndColours(const std::vector<std::vector<std::string>>& read,
+void ExpectLayersAndColours(const std::vector<std::vector<std::string>>& all,
                             const std::vector<const occtiges::Entry*>& expected) {
+  // The curves of other entities are not listed here.
+  std::vector<std::vector<std::string>> read;
+  for (const auto& f : all)
+    if (f.size() > 1 && (f[1] == "point" || f[1] == "line")) read.push_back(f);
   ASSERT_EQ(read.size(), expected.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     const auto& f = read[i];
@@ -226,6 +245,7 @@ TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
   std::vector<fs::path> files;
   std::map<std::string, std::vector<const occtiges::Entry*>> expected;
   std::vector<occtiges::File> readers;
+  std::set<std::string> openOnly;
   readers.reserve(IgesFiles().size());
   for (const fs::path& in : IgesFiles()) {
     readers.push_back(occtiges::Read(in.string()));
@@ -233,6 +253,8 @@ TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
     if (!occt.loaded || !converted.count(in.string())) continue;
     const fs::path& top = converted.at(in.string());
     files.push_back(top);
+    // Every file must open; the objects are checked where the top level alone writes them.
+    if (!OnlyTopLevelPointsAndLines(occt)) openOnly.insert(top.string());
     for (const auto& e : occt.entries)
       if (WrittenAtTopLevel(e)) expected[top.string()].push_back(&e);
     const fs::path every = dir / (in.stem().string() + ".every.3dm");
@@ -245,6 +267,7 @@ TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.filename().string());
     ASSERT_TRUE(listing.opened.at(f.string()));
+    if (openOnly.count(f.string())) continue;
     const auto found = listing.objects.find(f.string());
     static const std::vector<std::vector<std::string>> kNone;
     ExpectLayersAndColours(found == listing.objects.end() ? kNone : found->second, expected[f.string()]);
@@ -256,7 +279,10 @@ TEST(Corpus, Rhino3dmReadsOurFilesWithLayersAndColours) {
 // The fuzz target's seeds (the corpus files) run through it once.
 TEST(Corpus, FuzzSeedsRunOnce) {
   VEL_REQUIRE_CORPUS();
-  for (const fs::path& file : IgesFiles()) {
+  std::vector<fs::path> seeds = IgesFiles();
+  // Small files with every entity type that has a reader.
+  for (const auto& entry : fs::directory_iterator(veltest::RepoDir() / "fuzz/seeds/iges")) seeds.push_back(entry.path());
+  for (const fs::path& file : seeds) {
     const std::string bytes = veltest::ReadFileBytes(file);
     EXPECT_TRUE(VelFuzzIGES(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << file;
   }

@@ -38,6 +38,8 @@ struct DirectoryFields {
 class Probe : public VelIGES {
  public:
   using VelIGES::ExtractString;
+  using VelIGES::FindReader;
+  using VelIGES::WideText;
   using VelIGES::ParameterCount;
   using VelIGES::ProcessTextString;
   using VelIGES::ReadDirectoryRecord;

@@ -1,6 +1,11 @@
 #include "OcctIges.h"
 
+#include <Geom_Curve.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESToBRep_BasicCurve.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <gp.hxx>
+#include <Precision.hxx>
 #include <IGESData_IGESEntity.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESData_TransfEntity.hxx>
@@ -52,6 +57,19 @@ File Read(const std::string& path) {
     if (const Handle(IGESGeom_Line) line = Handle(IGESGeom_Line)::DownCast(entity); !line.IsNull()) {
       e.points.push_back(Xyz(line->TransformedStartPoint()));
       e.points.push_back(Xyz(line->TransformedEndPoint()));
+    }
+    if (e.type == 100 || e.type == 104 || e.type == 110 || e.type == 112 || e.type == 126) {
+      IGESToBRep_BasicCurve tool;
+      tool.SetModel(model);
+      tool.SetTransferProcess(new Transfer_TransientProcess());
+      Handle(Geom_Curve) curve = tool.TransferBasicCurve(entity);
+      if (!curve.IsNull() && !Precision::IsInfinite(curve->FirstParameter()) &&
+          !Precision::IsInfinite(curve->LastParameter())) {
+        // The tool converts to millimetres; the reference stays in the file's units.
+        if (tool.GetUnitFactor() != 1.0) curve->Scale(gp::Origin(), 1.0 / tool.GetUnitFactor());
+        const double t0 = curve->FirstParameter(), t1 = curve->LastParameter();
+        for (int k = 0; k <= 8; ++k) e.curve.push_back(Xyz(curve->Value(t0 + (t1 - t0) * k / 8.0)));
+      }
     }
     file.entries.push_back(std::move(e));
   }

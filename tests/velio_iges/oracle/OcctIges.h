@@ -20,6 +20,10 @@ struct Entry {
   bool failed = false;  // Open CASCADE could not read the entity's parameters
   // Points (116) and line ends (110) after the entry's matrices.
   std::vector<std::array<double, 3>> points;
+  // Curves (100, 104, 110, 112, 126): points at nine evenly spaced parameters
+  // from start to end, after the entry's matrices, in the file's units. Empty
+  // when Open CASCADE makes no curve of the entry.
+  std::vector<std::array<double, 3>> curve;
 };
 
 struct File {

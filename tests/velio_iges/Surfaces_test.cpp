@@ -1,0 +1,130 @@
+// Surface entities: the curves they are made of, the lines that join them,
+// B-spline surfaces as meshes.
+#include <gtest/gtest.h>
+
+#include "IgesFixture.h"
+
+namespace {
+
+using igestest::Entity;
+
+Entity Dependent(int type, const std::string& parameters, int form = 0) {
+  Entity e{type, parameters};
+  e.status = "00010000";
+  e.form = form;
+  return e;
+}
+
+struct Segment {
+  ON_3dPoint from, to;
+};
+
+std::vector<Segment> LinesOf(const ONX_Model& model) {
+  std::vector<Segment> lines;
+  for (const auto& o : igestest::Objects(model))
+    if (o.kind == "line") lines.push_back({o.points[0], o.points[1]});
+  return lines;
+}
+
+void ExpectLines(const std::vector<Segment>& got, const std::vector<Segment>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_LT(got[i].from.DistanceTo(want[i].from), 1e-12) << "line " << i;
+    EXPECT_LT(got[i].to.DistanceTo(want[i].to), 1e-12) << "line " << i;
+  }
+}
+
+// Entries: 1 and 3 the lines (0,0,0)-(1,0,0) and (0,1,0)-(1,1,0), then the surface.
+TEST(Surfaces, RuledSurfaceJoinsTheEndsByDirection) {
+  const Entity a = Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), b = Dependent(110, "110,0.,1.,0.,1.,1.,0.;");
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({a, b, {118, "118,1,3,0,0;"}}), model), 1) << VelIGES::GetError();
+  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {0, 1, 0}},
+                               {{1, 0, 0}, {1, 1, 0}}});
+  ASSERT_EQ(igestest::Convert(igestest::Build({a, b, {118, "118,1,3,1,0;"}}), model), 1);
+  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 1, 0}},
+                               {{1, 0, 0}, {0, 1, 0}}});
+}
+
+// A ruled surface from an arc to a composite curve of two lines: the joining
+// lines run from the arc's placed ends to the composite's first start and last end.
+TEST(Surfaces, RuledSurfaceOnACompositeCurve) {
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(100, "100,0.,0.,0.,1.,0.,-1.,0.;"),
+                                               Dependent(110, "110,1.,0.,5.,0.,0.,5.;"),
+                                               Dependent(110, "110,0.,0.,5.,-1.,0.,5.;"),
+                                               Dependent(102, "102,2,3,5;"), {118, "118,1,7,0,0;"}}),
+                              model),
+            1)
+      << VelIGES::GetError();
+  const auto lines = LinesOf(model);
+  ASSERT_EQ(lines.size(), 4u);
+  ExpectLines({lines[2], lines[3]}, {{{1, 0, 0}, {1, 0, 5}}, {{-1, 0, 0}, {-1, 0, 5}}});
+}
+
+// Where a curve's ends are not known (no pointer, or points only) no joining
+// line is drawn, whatever was read before.
+TEST(Surfaces, NoJoiningLineToUnknownEnds) {
+  const Entity line = Dependent(110, "110,0.,1.,0.,1.,1.,0.;");
+  const Entity points = Dependent(106, "106,1,2,0.,0.,0.,1.,0.;", 1);
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({{110, "110,5.,5.,5.,6.,6.,6.;"}, line, {118, "118,0,3,0,0;"},
+                                               points, {118, "118,7,3,0,0;"}}),
+                              model),
+            1);
+  EXPECT_EQ(LinesOf(model).size(), 3u);  // the free line and the ruled surfaces' second curve, twice
+}
+
+TEST(Surfaces, TabulatedCylinderAndSurfaceOfRevolution) {
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), {122, "122,1,0.,0.,5.;"},
+                                               Dependent(110, "110,0.,0.,0.,0.,0.,1.;"),
+                                               Dependent(110, "110,1.,0.,0.,1.,0.,1.;"),
+                                               {120, "120,5,7,0.,6.28;"}}),
+                              model),
+            1);
+  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 5}}, {{0, 0, 0}, {0, 0, 1}},
+                               {{1, 0, 0}, {1, 0, 1}}});
+}
+
+// A bilinear patch over (0..2) x (0..1) at z = 3 is one mesh of it; a patch
+// with a zero weight or too few fields is refused.
+TEST(Surfaces, BSplineSurfaceBecomesAMesh) {
+  const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
+                            "0.,1.,0.,1.;";
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({{128, patch}}), model), 1) << VelIGES::GetError();
+  ASSERT_EQ(model.m_object_table.Count(), 1);
+  const ON_Mesh* mesh = ON_Mesh::Cast(model.m_object_table[0].m_object);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->FaceCount(), 0);
+  ON_BoundingBox box = mesh->BoundingBox();
+  EXPECT_LT(box.m_min.DistanceTo(ON_3dPoint(0, 0, 3)), 1e-9);
+  EXPECT_LT(box.m_max.DistanceTo(ON_3dPoint(2, 1, 3)), 1e-9);
+  EXPECT_EQ(igestest::Convert(igestest::Build({{128, "128,1,1,1,1,0,0,1,0,0,0.,0.,1.;"}}), model), 0);
+  EXPECT_EQ(igestest::Convert(igestest::Build({{128, "128,999999,999999,1,1,0,0,1,0,0,0.;"}}), model), 0);
+  EXPECT_STREQ(VelIGES::GetError(), "IGES file has errors");
+}
+
+// Boundaries, bounded and trimmed surfaces, curves on surfaces and sectioned
+// areas write the curves they name, in order.
+TEST(Surfaces, BoundingEntitiesWriteTheirCurves) {
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(
+                igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), Dependent(110, "110,0.,0.,0.,2.,0.,0.;"),
+                                 Dependent(110, "110,0.,0.,0.,3.,0.,0.;"),
+                                 {141, "141,1,1,0,2,1,1,0,3,1,0;"},          // lines 1 and 2
+                                 {143, "143,0,0,0;"},                         // nothing
+                                 {144, "144,0,1,2,5,1,3;"},                   // 3, then 1 and 2
+                                 {142, "142,0,0,0,5,0;"},                     // 3
+                                 {230, "230,1,0,0.,0.,0.,0.,0.,1,3;"}}),      // 1, then 3 (the line to x = 2)
+                model),
+            1)
+      << VelIGES::GetError();
+  const auto lines = LinesOf(model);
+  std::vector<double> ends;
+  for (const auto& l : lines) ends.push_back(l.to.x);
+  EXPECT_EQ(ends, (std::vector<double>{1, 2, 3, 1, 2, 3, 1, 2}));
+}
+
+}  // namespace
