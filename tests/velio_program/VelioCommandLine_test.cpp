@@ -1,15 +1,16 @@
 // velio's command line: refused pairs, usage errors, outputs that are never
 // left half-written, and interrupts.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <thread>
+#include <optional>
 
 #include "ProgramRun.h"
 
@@ -42,6 +43,29 @@ std::vector<std::string> Listing(const path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Blocks until velio's staging folder in `dir` holds a file, told by inotify
+// (`watch` already watches `dir` for creations); false when nothing happens
+// for 30 s.
+bool WaitForStagedFile(const path& dir, int watch) {
+  alignas(inotify_event) char buf[4096];
+  std::optional<path> staging;
+  for (;;) {
+    if (staging && !fs::is_empty(*staging)) return true;
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) return false;
+    const ssize_t n = read(watch, buf, sizeof buf);
+    if (n <= 0) return false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (!staging && e->len && std::string(e->name).rfind(".velio-", 0) == 0) {
+        staging = dir / e->name;
+        inotify_add_watch(watch, staging->c_str(), IN_CREATE);  // then is_empty covers a file made meanwhile
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
 }
 
 struct RefusedPair {
@@ -149,6 +173,9 @@ TEST(VelioCommandLine, AnInterruptLeavesNoPartialOutput) {
   WriteBinaryStl(dir / "big.stl", 2'000'000);
   veltest::WriteFileBytes(dir / "big.obj", "old output");
   const std::string velio = (veltest::BinDir() / "velio").string();
+  const int watch = inotify_init1(IN_CLOEXEC);  // before the child starts, so no creation is missed
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -158,13 +185,9 @@ TEST(VelioCommandLine, AnInterruptLeavesNoPartialOutput) {
     _exit(98);
   }
   // Wait until the conversion has started writing, then interrupt it.
-  bool started = false;
-  for (int i = 0; i < 600 && !started; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const auto& e : fs::directory_iterator(dir.path()))
-      if (e.path().filename().string().rfind(".velio-", 0) == 0 && !fs::is_empty(e.path())) started = true;
-  }
+  const bool started = WaitForStagedFile(dir.path(), watch);
   EXPECT_TRUE(started) << "the conversion never started writing";
+  close(watch);
   kill(pid, SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
