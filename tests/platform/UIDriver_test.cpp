@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLib.h"
+#include "PseudoTerminal.h"
 #include "WinCalls.h"
 
 namespace {
@@ -392,65 +393,7 @@ TEST(ConsoleDriver, DefaultDriverWithStdinFromDevNull) {
   EXPECT_NE(text.find("no file chosen"), std::string::npos) << text;
 }
 
-// A user at a terminal (a pseudo-terminal here): another thread waits for each
-// prompt and types the answer, and sees everything the terminal shows.
-class Terminal {
- public:
-  Terminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    if (slave_ >= 0) out_ = fdopen(dup(slave_), "w");
-  }
-  ~Terminal() {
-    if (out_) std::fclose(out_);
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  bool Ok() const { return out_ != nullptr; }
-  int InputFd() const { return slave_; }
-  std::FILE* Output() const { return out_; }
-
-  // Types each answer once its prompt has appeared after the previous one.
-  void Type(std::vector<std::pair<std::string, std::string>> script) {
-    user_ = std::thread([this, script] {
-      size_t from = 0;
-      for (const auto& [prompt, answer] : script) {
-        size_t at;
-        while ((at = screen_.find(prompt, from)) == std::string::npos) {
-          pollfd p{master_, POLLIN, 0};
-          if (poll(&p, 1, 30000) <= 0) return;  // the program stopped asking: give up, the test fails
-          char buf[256];
-          ssize_t n = read(master_, buf, sizeof buf);
-          if (n <= 0) return;
-          screen_.append(buf, static_cast<size_t>(n));
-        }
-        from = at + prompt.size();
-        if (write(master_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
-      }
-      // Whatever the terminal still shows.
-      pollfd p{master_, POLLIN, 0};
-      char buf[256];
-      while (poll(&p, 1, 0) > 0) {
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) break;
-        screen_.append(buf, static_cast<size_t>(n));
-      }
-    });
-  }
-  std::string Finish() {
-    std::fflush(out_);
-    if (user_.joinable()) user_.join();
-    return screen_;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::FILE* out_ = nullptr;
-  std::thread user_;
-  std::string screen_;
-};
+using veltest::Terminal;
 
 TEST(ConsoleDriver, AsksOnTheTerminal) {
   Terminal term;
