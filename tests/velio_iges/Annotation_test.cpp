@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "CommaLocale.h"
 #include "IgesFixture.h"
 #include "TestFiles.h"
 
@@ -48,7 +49,7 @@ TEST(Annotation, GeneralNoteStrings) {
 
 // IGES text is 8-bit Windows-1252, decoded the same under any locale.
 TEST(Annotation, TextIsWindows1252) {
-  igestest::ScopedCommaLocale comma;
+  veltest::CommaLocale comma;
   const ON_wString wide = igestest::Probe::WideText(CString("\x80\xB0\xE9\x93x"));
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(wide)), L"\u20AC\u00B0\u00E9\u201Cx");
 }

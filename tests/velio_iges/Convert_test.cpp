@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "CommaLocale.h"
 #include "IgesFixture.h"
 #include "TestFiles.h"
 #include "Vel3DM.h"
@@ -133,8 +134,8 @@ TEST(Convert, NothingCarriesOverBetweenConversions) {
 TEST(Convert, LocaleDoesNotChangeTheResult) {
   Entity e{110, "110,1.5,-2.25,1.D-3,1.5E2,0.,7.;"};
   e.level = 12;
-  igestest::ScopedCommaLocale comma;
-  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  veltest::CommaLocale comma;
+  VEL_REQUIRE_COMMA_LOCALE(comma);
   ONX_Model model;
   ASSERT_EQ(igestest::Convert(igestest::Build({e}), model), 1);
   const auto objects = igestest::Objects(model);

@@ -135,30 +135,4 @@ std::vector<WrittenObject> Objects(const ONX_Model& model) {
   return all;
 }
 
-ScopedCommaLocale::ScopedCommaLocale() {
-  previous_ = std::setlocale(LC_ALL, nullptr);
-  const char* name = "de_DE.UTF-8";
-  if (!std::setlocale(LC_ALL, name)) {
-    // glibc reads LOCPATH at every setlocale: a locale compiled into a scratch folder will do.
-    folder_ = (std::filesystem::temp_directory_path() / ("vel_locale_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder_);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder_ + "/" + name + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) {
-      ::setenv("LOCPATH", folder_.c_str(), 1);
-      std::setlocale(LC_ALL, name);
-    }
-  }
-  const std::lconv* conventions = std::localeconv();
-  active_ = conventions && conventions->decimal_point && conventions->decimal_point[0] == ',';
-}
-
-ScopedCommaLocale::~ScopedCommaLocale() {
-  std::setlocale(LC_ALL, previous_.c_str());
-  if (!folder_.empty()) {
-    ::unsetenv("LOCPATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-}
-
 }  // namespace igestest

@@ -84,20 +84,4 @@ struct WrittenObject {
 };
 std::vector<WrittenObject> Objects(const ONX_Model& model);
 
-// Switches the process to a German locale (decimal comma) for a scope, making
-// it in a scratch folder when the system has none; active() tells whether it took.
-class ScopedCommaLocale {
- public:
-  ScopedCommaLocale();
-  ~ScopedCommaLocale();
-  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
-  bool active() const { return active_; }
-
- private:
-  bool active_ = false;
-  std::string previous_;
-  std::string folder_;
-};
-
 }  // namespace igestest

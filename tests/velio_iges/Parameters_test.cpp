@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "CommaLocale.h"
 #include "IgesFixture.h"
 
 namespace {
@@ -107,8 +108,8 @@ TEST(Parameters, PointersAndCountsAreChecked) {
 
 // Numbers do not depend on the process locale.
 TEST(Parameters, ValuesIgnoreTheLocale) {
-  igestest::ScopedCommaLocale comma;
-  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  veltest::CommaLocale comma;
+  VEL_REQUIRE_COMMA_LOCALE(comma);
   Probe probe;
   ASSERT_EQ(probe.Load(igestest::Build({{116, "116,1.5,2.25D0,-0.5E1;"}})), 1);
   double v[3] = {};
