@@ -6,6 +6,29 @@
 #include "VelErrorText.h"
 #include "opennurbs.h"
 
+#include <string>
+#include <vector>
+
+// How Vel3DM::_3DMToDisplayMeshes shows a model's surfaces as meshes.
+struct VelDisplayMeshOptions {
+  double tolerance = 0.0;     // chordal deviation in model units; 0 = relative to the model's size
+  double angle = 0.0;         // angular deviation in radians; 0 = the mesher's default
+  int bUseStoredMeshes = 1;   // objects with stored render meshes are shown by them
+  // Called after each object with the objects done and the total; may be null.
+  void (*progress)(void* context, int done, int total) = nullptr;
+  void* progressContext = nullptr;
+};
+
+// What Vel3DM::_3DMToDisplayMeshes made of a model.
+struct VelDisplayMeshReport {
+  int meshObjects = 0;        // mesh objects, copied as they are
+  int storedMeshes = 0;       // objects shown by their stored render meshes
+  int tessellated = 0;        // breps, surfaces and extrusions tessellated here
+  double tolerance = 0.0;     // the chordal tolerance used
+  std::vector<int> objectIndex;        // per output mesh: its object's index in the object table
+  std::vector<std::string> unmeshed;   // per object that could not be shown: what it is and why
+};
+
 class Vel3DM {
   VEL_CONVERTER_CLASS_COMMON(Vel3DM)
 
@@ -29,6 +52,15 @@ class Vel3DM {
   static int _3DMToCurves(CString fileName, ON_ClassArray<ON_NurbsCurve>& curves);
   static int _3DMToObjects(CString fileName, ON_3dPointArray& points, ON_ClassArray<ON_NurbsCurve>& curves,
                            ON_ClassArray<ON_Brep>& breps, ON_ClassArray<ON_Mesh>& meshes);
+
+  // The whole model as meshes, one per visible object in object-table order:
+  // mesh objects as they are; breps, surfaces and extrusions by their stored
+  // render meshes or tessellated. Every mesh carries its object's display colour
+  // as vertex colours. Objects that cannot be meshed are listed in the report.
+  // 0 with "Unable to read 3DM file" when the file cannot be read (`meshes`
+  // untouched); otherwise the meshes replace what `meshes` held.
+  static int _3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes,
+                                 const VelDisplayMeshOptions& options, VelDisplayMeshReport* report = nullptr);
 
   // ---- One-shot writers (each runs the write session from start to end) -------
   // They return 1 once the write was attempted; a file that could not be written
