@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -124,6 +125,10 @@ class VelIGES {
   int ReadCircularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
   // One copy of an array taken from the read budget; 0 with the error text when it is spent.
   int TakeCopy();
+  // Reads a definition's copy at offset (x, y, z) and scale s inside the placement
+  // handed down, around which the instance's own matrix applies.
+  int ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x, double y,
+               double z, double s);
 
   // Fields 1 to `count` of a parameter entry as numbers, `count` checked
   // against the fields present before any room is made; 0 with the error text set.
@@ -180,6 +185,9 @@ class VelIGES {
   // Entity reads left in this conversion: references that fan out (an entity
   // pointing twice to one that points twice to ...) cannot run away.
   long long m_nReadBudget = 0;
+  // The placement of the subfigure instances being read whose own matrices
+  // apply around their copies: applied last, after matrix, scale and offset.
+  ON_Xform m_instancePlacement = ON_Xform(1.0);
 
  private:
   // Split parameter entries by their first P record, so that an entry read
@@ -197,4 +205,7 @@ class VelIGES {
 
   std::unordered_map<long, ParameterFields> m_parameterCache;
   std::vector<bool> m_parameterStarts;
+  // B-spline surfaces meshed in this conversion, by parameter pointer and
+  // placement: a surface many entities point to is meshed and written once.
+  std::set<std::vector<double>> m_meshedSurfaces;
 };

@@ -81,6 +81,29 @@ TEST(Subfigures, NestedInstancesCompose) {
   ExpectPoints(PointsOf(model), {{18, 6, 0}});
 }
 
+// An instance's own matrix places the whole copy around the members' own
+// matrices, also inside an outer instance. Entries 1 and 3: a shift by (1, 0, 0)
+// and a quarter turn about z.
+TEST(Subfigures, InstanceMatrixGoesAroundTheMembersMatrices) {
+  Entity shift{124, "124,1.,0.,0.,1.,0.,1.,0.,0.,0.,0.,1.,0.;"};
+  Entity turn{124, "124,0.,-1.,0.,0.,1.,0.,0.,0.,0.,0.,1.,0.;"};
+  Entity member = Dependent(116, "116,0.,0.,0.;");
+  member.matrix = 1;
+  Entity turned{408, "408,7,0.,0.,5.,2.;"};
+  turned.matrix = 3;
+  Entity inner = Dependent(408, "408,7,1.,0.,0.,1.;");
+  inner.matrix = 3;
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({shift, turn, member, Dependent(308, "308,0,1HM,1,5;"), turned, inner,
+                                               {308, "308,1,1HN,1,11;"}, {408, "408,13,10.,0.,0.,2.;"}}),
+                              model),
+            1)
+      << VelIGES::GetError();
+  // (0,0,0) shifted (1,0,0), scaled 2 (2,0,0), offset (2,0,5), turned (0,2,5).
+  // Inside the outer copy: (1,0,0), offset (2,0,0), turned (0,2,0), scaled 2 and offset (10,4,0).
+  ExpectPoints(PointsOf(model), {{0, 2, 5}, {10, 4, 0}});
+}
+
 // A definition that holds an instance of itself, a huge array of an empty
 // definition, a definition whose member list is short: clear errors, no hang.
 TEST(Subfigures, SelfNestingAndHugeCountsEndWithAnError) {

@@ -106,6 +106,33 @@ TEST(Surfaces, BSplineSurfaceBecomesAMesh) {
   EXPECT_STREQ(VelIGES::GetError(), "IGES file has errors");
 }
 
+// A surface that several entities point to is meshed once where it is placed
+// once, and once per place where copies put it: a composite curve naming it
+// twice, then two instances of a definition holding it.
+TEST(Surfaces, BSplineSurfaceIsMeshedOncePerPlacement) {
+  const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
+                            "0.,1.,0.,1.;";
+  const auto meshBoxes = [](const ONX_Model& model) {
+    std::vector<ON_BoundingBox> boxes;
+    for (int i = 0; i < model.m_object_table.Count(); ++i)
+      if (const ON_Mesh* mesh = ON_Mesh::Cast(model.m_object_table[i].m_object)) boxes.push_back(mesh->BoundingBox());
+    return boxes;
+  };
+  ONX_Model model;
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), {102, "102,2,1,1;"}}), model), 1)
+      << VelIGES::GetError();
+  EXPECT_EQ(meshBoxes(model).size(), 1u);
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), Dependent(308, "308,0,1HS,1,1;"),
+                                               {408, "408,3,0.,0.,0.,1.;"}, {408, "408,3,10.,0.,0.,1.;"}}),
+                              model),
+            1)
+      << VelIGES::GetError();
+  const auto boxes = meshBoxes(model);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_LT(boxes[0].m_min.DistanceTo(ON_3dPoint(0, 0, 3)), 1e-9);
+  EXPECT_LT(boxes[1].m_min.DistanceTo(ON_3dPoint(10, 0, 3)), 1e-9);
+}
+
 // Boundaries, bounded and trimmed surfaces, curves on surfaces and sectioned
 // areas write the curves they name, in order.
 TEST(Surfaces, BoundingEntitiesWriteTheirCurves) {

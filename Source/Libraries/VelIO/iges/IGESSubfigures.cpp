@@ -36,6 +36,29 @@ int VelIGES::TakeCopy() {
   return 1;
 }
 
+int VelIGES::ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x,
+                      double y, double z, double s) {
+  if (matrix <= 0) {
+    const Placement p = Compose(dx, dy, dz, scale, x, y, z, s);
+    return ReadSubfigure(definition, 0, p.dx, p.dy, p.dz, p.scale);
+  }
+  // The instance's matrix places the whole copy, members' own matrices
+  // included: it goes around everything read inside, until the copy is read.
+  if (!SetTransformationMatrix(matrix)) return 0;
+  ON_Xform around = m_xform;
+  ON_Xform scaling;
+  scaling.Scale(scale, scale, scale);
+  ON_Xform offset(1.0);
+  offset[0][3] = dx;
+  offset[1][3] = dy;
+  offset[2][3] = dz;
+  const ON_Xform outer = m_instancePlacement;
+  m_instancePlacement = outer * offset * scaling * around;
+  const int read = ReadSubfigure(definition, 0, x, y, z, s);
+  m_instancePlacement = outer;
+  return read;
+}
+
 int VelIGES::ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale) {
   m_bReadDependents = 1;
   if (!IsDirectoryPointer(entry)) {
@@ -66,8 +89,7 @@ int VelIGES::ReadSingularSubfigureInstance(long pointer, long matrix, double dx,
                                            double scale) {
   double v[5];
   if (!ReadParameterValues(pointer, v, 5)) return 0;
-  const Placement p = Compose(dx, dy, dz, scale, v[1], v[2], v[3], v[4]);
-  return ReadSubfigure(ValueToInt(v[0]), matrix, p.dx, p.dy, p.dz, p.scale);
+  return ReadCopy(ValueToInt(v[0]), matrix, dx, dy, dz, scale, v[1], v[2], v[3], v[4]);
 }
 
 int VelIGES::ReadRectangularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz,
@@ -84,8 +106,7 @@ int VelIGES::ReadRectangularArraySubfigureInstance(long pointer, long matrix, do
     for (int j = 0; j < rows; ++j) {
       if (!TakeCopy()) return 0;
       const ON_2dPoint at = Rotated(ON_2dPoint(x + i * spacingX, y + j * spacingY), angle, corner);
-      const Placement p = Compose(dx, dy, dz, scale, at.x, at.y, z, sc);
-      if (!ReadSubfigure(definition, matrix, p.dx, p.dy, p.dz, p.scale)) return 0;
+      if (!ReadCopy(definition, matrix, dx, dy, dz, scale, at.x, at.y, z, sc)) return 0;
     }
   return 1;
 }
@@ -101,8 +122,7 @@ int VelIGES::ReadCircularArraySubfigureInstance(long pointer, long matrix, doubl
     if (!TakeCopy()) return 0;
     // Each copy from the start position, so that rounding does not add up.
     const ON_2dPoint at = Rotated(ON_2dPoint(x + r, y), start + k * step, centre);
-    const Placement p = Compose(dx, dy, dz, scale, at.x, at.y, z, 1.0);
-    if (!ReadSubfigure(definition, matrix, p.dx, p.dy, p.dz, p.scale)) return 0;
+    if (!ReadCopy(definition, matrix, dx, dy, dz, scale, at.x, at.y, z, 1.0)) return 0;
   }
   return 1;
 }

@@ -71,6 +71,12 @@ int VelIGES::ReadRationalBSplineSurface(long pointer, long matrix, double dx, do
     FileHasErrors();
     return 0;
   }
+  // A surface already meshed where it is placed now is not meshed again:
+  // entities that all point to one surface leave one mesh of it.
+  std::vector<double> placement{static_cast<double>(pointer), static_cast<double>(matrix), dx, dy, dz, scale};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 4; ++column) placement.push_back(m_instancePlacement[row][column]);
+  if (!m_meshedSurfaces.insert(std::move(placement)).second) return 1;
   const long long n = (k1 + 1) * (k2 + 1);
   std::vector<double> v;
   if (!ReadValueList(pointer, 4 * n + k1 + k2 + m1 + m2 + 17, v)) return 0;

@@ -44,7 +44,8 @@ int VelIGES::SetTransformationMatrix(long entry) {
   return 1;
 }
 
-// Both placements: p becomes T * S * M * p.
+// Every placement: p becomes P * T * S * M * p, P being the placement of the
+// instances around.
 void VelIGES::TransformPoint(ON_3dPoint& point, int matrix, double dx, double dy, double dz, double scale) {
   if (matrix > 0) {
     SetTransformationMatrix(matrix);
@@ -52,6 +53,7 @@ void VelIGES::TransformPoint(ON_3dPoint& point, int matrix, double dx, double dy
   }
   if (scale != 1.0) point.Transform(Scaling(scale));
   if (dx != 0.0 || dy != 0.0 || dz != 0.0) point.Transform(Translation(dx, dy, dz));
+  if (!m_instancePlacement.IsIdentity()) point.Transform(m_instancePlacement);
 }
 
 void VelIGES::TransformEntity(ON_Geometry* geometry, int matrix, double dx, double dy, double dz,
@@ -63,4 +65,5 @@ void VelIGES::TransformEntity(ON_Geometry* geometry, int matrix, double dx, doub
   }
   if (scale != 1.0) geometry->Transform(Scaling(scale));
   if (dx != 0.0 || dy != 0.0 || dz != 0.0) geometry->Transform(Translation(dx, dy, dz));
+  if (!m_instancePlacement.IsIdentity()) geometry->Transform(m_instancePlacement);
 }

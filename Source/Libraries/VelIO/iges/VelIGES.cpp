@@ -31,6 +31,8 @@ void VelIGES::ResetConversionState() {
   m_parameterStarts.clear();
   m_readStack.clear();
   m_nReadBudget = 0;
+  m_instancePlacement = ON_Xform(1.0);
+  m_meshedSurfaces.clear();
 }
 
 int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
@@ -60,5 +62,6 @@ int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
   m_pParameterRecords.reset();
   m_parameterCache.clear();
   m_parameterStarts.clear();
+  m_meshedSurfaces.clear();
   return result;
 }
