@@ -133,7 +133,10 @@ int main(int argc, char** argv) {
   convert->add_flag("--interactive", settings.interactive,
                     "show the library's option dialogs (3DM version, STL type, point file) on the console");
   convert->footer(std::string(kConvertExamples) + FormatNames() +
-                  "\nExit status: 0 success, 1 a conversion failed, 2 usage error.");
+                  "\nExit status: 0 success, 1 a conversion failed, 2 usage error.\n"
+                  "\nSOURCE_DATE_EPOCH set: 3DM files record that time (seconds since 1970)\n"
+                  "instead of the clock's and number their new ids from it, so that the same\n"
+                  "conversion gives the same bytes every time.");
 
   std::string infoFile, infoFrom;
   bool json = false;

@@ -2,11 +2,20 @@
 // B-spline surfaces as meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
 #include "IgesFixture.h"
+#include "OcctIges.h"
+#include "TestFiles.h"
+#include "Vel3DM.h"
 
 namespace {
 
 using igestest::Entity;
+namespace fs = std::filesystem;
 
 Entity Dependent(int type, const std::string& parameters, int form = 0) {
   Entity e{type, parameters};
@@ -152,6 +161,85 @@ TEST(Surfaces, BoundingEntitiesWriteTheirCurves) {
   std::vector<double> ends;
   for (const auto& l : lines) ends.push_back(l.to.x);
   EXPECT_EQ(ends, (std::vector<double>{1, 2, 3, 1, 2, 3, 1, 2}));
+}
+
+// Points of what was written: mesh vertices, points, and each curve at nine
+// parameters; `skip` first objects left out.
+std::vector<std::array<double, 3>> SamplePoints(const ONX_Model& model, int skip) {
+  std::vector<std::array<double, 3>> points;
+  const auto add = [&](const ON_3dPoint& p) { points.push_back({p.x, p.y, p.z}); };
+  for (int i = skip; i < model.m_object_table.Count(); ++i) {
+    const ON_Object* object = model.m_object_table[i].m_object;
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(object)) {
+      for (int k = 0; k < mesh->VertexCount(); ++k) add(mesh->m_V[k]);
+    } else if (const ON_Point* point = ON_Point::Cast(object)) {
+      add(point->point);
+    } else if (const ON_Curve* curve = ON_Curve::Cast(object)) {
+      const ON_Interval domain = curve->Domain();
+      for (int k = 0; k <= 8; ++k) add(curve->PointAt(domain.ParameterAt(k / 8.0)));
+    }
+  }
+  return points;
+}
+
+// Each corpus surface entity read on its own, against Open CASCADE's surface
+// of the same entry: B-spline surface meshes, tabulated cylinders, the
+// generatrix of surfaces of revolution and the boundaries of bounded planes lie
+// on it within 1e-6 of its size. Trimmed surfaces' boundaries are the file's
+// own model space curves, which fit the surface only within the file's
+// tolerance: their largest distance is printed and held to 1e-3. Most corpus
+// trimmed surfaces are bounded by parameter space curves only and write nothing.
+TEST(Corpus, SurfacesLieOnOpenCascades) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  std::map<int, int> compared;
+  std::map<int, double> worst;  // largest distance relative to the size, rounding included, per type
+  std::map<int, int> empty;
+  for (const fs::path& file : veltest::CorpusFiles("iges", {".igs", ".iges"})) {
+    SCOPED_TRACE(file.filename().string());
+    const occtiges::File occt = occtiges::Read(file.string(), true);
+    if (!occt.loaded) continue;
+    igestest::Probe probe;
+    ASSERT_EQ(probe.Load(veltest::ReadFileBytes(file)), 1);
+    for (std::size_t i = 0; i < occt.entries.size(); ++i) {
+      const occtiges::Entry& e = occt.entries[i];
+      // Offset surfaces are written as their base surface.
+      if (!e.surface || e.use == 5 || e.type == 140) continue;
+      SCOPED_TRACE(testing::Message() << "entry " << 2 * i + 1 << " type " << e.type);
+      ASSERT_EQ(Vel3DM::WriteStart(), 1);
+      probe.m_bReadDependents = 1;
+      EXPECT_EQ(probe.ReadDirectoryRecord(static_cast<int>(2 * i + 1), 0, 0, 0, 0, 1), 1) << VelIGES::GetError();
+      const fs::path out = dir / "one.3dm";
+      ASSERT_EQ(Vel3DM::WriteEnd(out.c_str(), 4, nullptr), 1);
+      ONX_Model model;
+      ASSERT_TRUE(model.Read(out.c_str(), nullptr));
+      // A surface of revolution writes its axis first, which is off the surface.
+      const auto points = SamplePoints(model, e.type == 120 ? 1 : 0);
+      // Trimmed surfaces bounded by parameter space curves only write nothing.
+      if (points.empty()) {
+        ++empty[e.type];
+        continue;
+      }
+      // Mesh vertices are single precision: their rounding is allowed for.
+      const double size = std::max(1.0, e.surface->Size());
+      const double allowed = e.type == 144 || e.type == 108 ? 1e-3 : 1e-6;
+      double far = 0.0;
+      for (const auto& p : points) {
+        const double distance = e.surface->Distance(p);
+        const double rounding = std::ldexp(std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])}), -23);
+        far = std::max(far, std::max(0.0, distance - rounding) / size);
+        worst[e.type] = std::max(worst[e.type], distance / size);
+      }
+      EXPECT_LE(far, allowed);
+      ++compared[e.type];
+    }
+  }
+  for (const auto& [type, count] : compared)
+    std::printf("type %d: %d surfaces compared with Open CASCADE (%d wrote nothing), "
+                "largest distance %.3g of the size, vertex rounding included\n",
+                type, count, empty[type], worst[type]);
+  EXPECT_GT(compared[128], 100);
+  EXPECT_GT(compared[120], 10);
 }
 
 }  // namespace

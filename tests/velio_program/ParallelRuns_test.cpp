@@ -22,13 +22,14 @@ struct ParallelCase {
 
 TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
   VEL_REQUIRE_CORPUS();
-  // 3DM files are written with fresh object ids and the time of writing, as
-  // openNURBS writes them, so their bytes differ from run to run by design;
-  // every other target is compared byte for byte.
+  // 3DM files record the time of writing and fresh ids; with SOURCE_DATE_EPOCH
+  // set they are reproducible and compared byte for byte like every other target.
   const ParallelCase cases[] = {
       {"3dm", {".3dm"}, "obj", "--materials"}, {"3dm", {".3dm"}, "stl", "--binary"},
       {"3dm", {".3dm"}, "dxf", ""},            {"3dm", {".3dm"}, "txt", ""},
       {"stl", {".stl"}, "obj", ""},            {"obj", {".obj"}, "stl", ""},
+      {"3dm", {".3dm"}, "3dm", "--version 3"}, {"stl", {".stl"}, "3dm", ""},
+      {"obj", {".obj"}, "3dm", "--combine"},   {"iges", {".igs", ".iges"}, "3dm", ""},
   };
   for (const ParallelCase& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " -> " + c.target);
@@ -40,7 +41,7 @@ TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
       const fs::path out = dir / ("j" + std::to_string(jobs));
       fs::create_directory(out);
       const veltest::ProgramRun run =
-          veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + inputs + " --to " + c.target + " -d " +
+          veltest::RunIn(dir.path(), "SOURCE_DATE_EPOCH=1700000000 " + veltest::Program("velio") + " convert" + inputs + " --to " + c.target + " -d " +
                                          veltest::Quote(out) + " -j " + std::to_string(jobs) + " " + c.options);
       EXPECT_LE(run.status, 1) << run.err;
       results[jobs - 1] = FilesIn(out);

@@ -4,10 +4,21 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace occtiges {
+
+// A surface as Open CASCADE makes it of an entity, in the file's units.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // Distance from `p` to the nearest of its faces' underlying surfaces.
+  virtual double Distance(const std::array<double, 3>& p) const = 0;
+  // Diagonal of its bounding box.
+  virtual double Size() const = 0;
+};
 
 struct Entry {
   int type = 0;
@@ -24,6 +35,9 @@ struct Entry {
   // from start to end, after the entry's matrices, in the file's units. Empty
   // when Open CASCADE makes no curve of the entry.
   std::vector<std::array<double, 3>> curve;
+  // Surfaces (108, 118, 120, 122, 128, 140, 144) when asked for and Open
+  // CASCADE makes one; null otherwise.
+  std::shared_ptr<const Surface> surface;
 };
 
 struct File {
@@ -31,8 +45,9 @@ struct File {
   std::vector<Entry> entries;  // in directory order
 };
 
-// Loads `path` with IGESControl_Reader and lists what it read.
-File Read(const std::string& path);
+// Loads `path` with IGESControl_Reader and lists what it read, with the
+// surfaces of surface entities when `surfaces` is set.
+File Read(const std::string& path, bool surfaces = false);
 
 // Loads `path` with IGESControl_Reader only; returns the number of entities.
 int Load(const std::string& path);

@@ -1,5 +1,7 @@
 #include "ON_UUID.h"
 
+#include "../base/ON_Reproducible.h"
+
 #include <cerrno>
 #include <sys/random.h>
 
@@ -69,7 +71,7 @@ bool ParseUuid(const C* s, ON_UUID* uuid) {
 
 bool ON_CreateUuid(ON_UUID& uuid) {
   unsigned char b[16];
-  if (!RandomBytes(b, sizeof(b))) {
+  if (!ON_ReproducibleIdBytes(b) && !RandomBytes(b, sizeof(b))) {
     uuid = ON_nil_uuid;
     return false;
   }

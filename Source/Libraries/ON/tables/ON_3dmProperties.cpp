@@ -1,6 +1,7 @@
 #include "ON_3dmProperties.h"
 
 #include "../archive/ON_Archive.h"
+#include "../base/ON_Reproducible.h"
 
 #include <cstring>
 #include <pwd.h>
@@ -86,7 +87,8 @@ int ON_3dmRevisionHistory::NewRevision()
 {
   struct tm now;
   std::memset(&now, 0, sizeof(now));
-  const time_t gmt = time(nullptr);
+  std::int64_t fixed = 0;
+  const time_t gmt = ON_ReproducibleTime(fixed) ? static_cast<time_t>(fixed) : time(nullptr);
   struct tm parts;
   if (gmtime_r(&gmt, &parts))
     now = parts;
