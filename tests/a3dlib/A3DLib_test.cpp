@@ -5,6 +5,7 @@
 #include "PRCFileReader.h"
 
 #include "TestFiles.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +26,7 @@ R Record()
     return r;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    bool m_had = false;
-    std::string m_old;
-};
+using veltest::ScopedEnv;
 
 // Triangle data in the layout the plug-in hands over: one normal per triangle.
 struct Triangles {

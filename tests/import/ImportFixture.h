@@ -16,35 +16,13 @@
 #include "TestMeshes.h"
 #include "UIDriver.h"
 #include "opennurbs.h"
+#include "ScopedEnv.h"
 
 namespace importtest {
 
 namespace fs = std::filesystem;
 
-// Sets (or, with a null value, removes) an environment variable for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using veltest::ScopedEnv;
 
 // Names of the entries of `dir`, sorted.
 std::vector<std::string> Entries(const fs::path& dir);

@@ -14,31 +14,13 @@
 #include "AcroHost.h"
 #include "TestFiles.h"
 #include "UIDriver.h"
+#include "ScopedEnv.h"
 
 namespace shelltest {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using veltest::ScopedEnv;
 
 // A desktop opener that writes the file it was given to `log` and exits with `status`.
 inline fs::path WriteOpener(const veltest::ScratchDir& dir, const fs::path& log, int status) {

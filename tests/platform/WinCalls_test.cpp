@@ -11,6 +11,7 @@
 #include "ClassLib.h"
 #include "TestFiles.h"
 #include "WinCalls.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -26,22 +27,7 @@ class CurrentFolder {
   fs::path saved_;
 };
 
-// Sets an environment variable for a scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using EnvVar = veltest::ScopedEnv;
 
 typedef int (*WhereFn)();
 typedef int (*AddFn)(int, int);

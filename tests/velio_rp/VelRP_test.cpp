@@ -2,6 +2,8 @@
 // files, missing toolkits, and the private temporary folder.
 #include <gtest/gtest.h>
 
+#include "ScopedEnv.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -79,30 +81,7 @@ std::vector<Triangle> Joined(const std::vector<ON_Mesh>& meshes) {
   return all;
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_.c_str(), old_.c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
+using veltest::ScopedEnv;
 
 class VelRPTest : public ::testing::Test {
  protected:
@@ -127,7 +106,7 @@ class VelRPTest : public ::testing::Test {
   veltest::ScratchDir scratch_;
   const fs::path temp_ = scratch_ / "temp";
   const std::string tempText_ = temp_.string();
-  ScopedEnv tempVar_{"temp", &tempText_};
+  ScopedEnv tempVar_{"temp", tempText_};
   ScriptedUIDriver ui_;
   ScopedUIDriver install_{ui_};
 };
@@ -349,8 +328,8 @@ TEST_F(VelRPTest, TemporarySTLLivesInAPrivateFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScopedEnv temp("temp", c.temp);
-    ScopedEnv tmp("TMPDIR", c.tmpdirValue);
+    ScopedEnv temp("temp", c.temp ? c.temp->c_str() : nullptr);
+    ScopedEnv tmp("TMPDIR", c.tmpdirValue ? c.tmpdirValue->c_str() : nullptr);
     ASSERT_EQ(VelRP::MeshToRP(Tetra(0), RP("x.rp"), ""), 0);
     const std::string report = VelRP::GetError().GetString();
     const std::string head = "folder 700 " + c.parent + "/velrp-";
@@ -377,7 +356,7 @@ TEST_F(VelRPTest, OtherFailuresSayWhy) {
   // No private folder can be made: the temporary folder is missing.
   {
     const std::string missing = (scratch_ / "no-such-folder").string();
-    ScopedEnv temp("temp", &missing);
+    ScopedEnv temp("temp", missing);
     EXPECT_EQ(VelRP::MeshToRP(Tetra(0), RP("x.rp"), ""), 0);
     EXPECT_EQ(std::string(VelRP::GetError().GetString()),
               "Unable to create a temporary folder in " + missing + " (No such file or directory)");
