@@ -21,7 +21,6 @@ struct SkipRule {
 };
 
 const SkipRule kSkipRules[] = {
-    {"Extrusion", 50, 990, "ON_Extrusion is a class of later openNURBS releases: skipped, recorded"},
     {"SubD", 50, 990, "ON_SubD is a class of later openNURBS releases: skipped, recorded"},
     {"Hatch", 4, 990, "ON_Hatch records are skipped and recorded"},
     {"GeometryBase", 50, 990, "rhino3dm has no wrapper for this class; we skip it as unknown"},
