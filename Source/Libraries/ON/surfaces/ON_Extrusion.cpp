@@ -1234,7 +1234,8 @@ ON_Curve* ON_Extrusion::IsoCurve(int dir, double c) const
 
 int ON_Extrusion::GetNurbForm(ON_NurbsSurface& srf, double tolerance) const
 {
-  if (!m_profile || !m_path.IsValid() || !m_path_domain.IsIncreasing())
+  // Several profiles are several surfaces: see BrepForm.
+  if (!m_profile || m_profile_count != 1 || !m_path.IsValid() || !m_path_domain.IsIncreasing())
     return 0;
   ON_NurbsCurve n;
   const int rc = m_profile->GetNurbForm(n, tolerance);
@@ -1271,7 +1272,7 @@ int ON_Extrusion::GetNurbForm(ON_NurbsSurface& srf, double tolerance) const
   return rc;
 }
 
-int ON_Extrusion::HasNurbForm() const { return m_profile ? 1 : 0; }
+int ON_Extrusion::HasNurbForm() const { return (m_profile && m_profile_count == 1) ? 1 : 0; }
 
 // ------------------------------------------------------------------ BrepForm
 namespace
