@@ -45,6 +45,66 @@ void ExpectBox(const ON_BoundingBox& ours, const minijson::Value& theirs, const 
   }
 }
 
+struct Counts {
+  int files = 0, extrusions = 0, breps = 0, meshes = 0;
+};
+
+// Our reading of each file against rhino3dm's (ref["files"][i] describes files[i]).
+void CompareWithRhino3dm(const std::vector<fs::path>& files, const minijson::Value& ref, Counts& counts)
+{
+  ASSERT_EQ(files.size(), ref["files"].size());
+  for (std::size_t fi = 0; fi < files.size(); ++fi) {
+    SCOPED_TRACE(files[fi].filename().string());
+    const minijson::Value& theirs = ref["files"][fi]["extrusions"];
+    ONX_Model model;
+    ASSERT_TRUE(model.Read(files[fi].string().c_str()));
+    const std::vector<const ON_Extrusion*> ours = Extrusions(model);
+    EXPECT_EQ(0, model.m_damaged_object_count);
+    ASSERT_EQ(theirs.size(), ours.size()) << "extrusion count";
+    ++counts.files;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      SCOPED_TRACE("extrusion " + std::to_string(i) + " (object " + std::to_string(theirs[i]["index"].Int()) + ")");
+      const ON_Extrusion& e = *ours[i];
+      const minijson::Value& t = theirs[i];
+      EXPECT_TRUE(e.IsValid());
+      EXPECT_EQ(t["profiles"].Int(), e.ProfileCount());
+      EXPECT_EQ(t["capCount"].Int(), e.CapCount());
+      EXPECT_EQ(t["isSolid"].b, e.IsSolid());
+      const ON_BoundingBox box = e.BoundingBox();
+      const double tol = 1e-6 * std::max(1.0, box.Diagonal().Length());
+      EXPECT_LE(e.PathStart().DistanceTo(Point(t["pathStart"])), tol);
+      EXPECT_LE(e.PathEnd().DistanceTo(Point(t["pathEnd"])), tol);
+      ExpectBox(box, t["bbox"], "extrusion box");
+      ++counts.extrusions;
+
+      std::unique_ptr<ON_Brep> brep(e.BrepForm());
+      ASSERT_NE(nullptr, brep);
+      ON_wString log;
+      ON_TextLog text_log(log);
+      EXPECT_TRUE(brep->IsValid(&text_log)) << ON_String(log).Array();
+      if (e.CapCount() == 2) {
+        EXPECT_EQ(0, onext_test::OpenEdgeCount(*brep)) << "a capped extrusion's brep is closed";
+        EXPECT_TRUE(brep->IsSolid());
+      }
+      if (!t["brep"].IsNull()) {
+        EXPECT_EQ(t["brep"]["faces"].Int(), brep->FaceCount());
+        EXPECT_EQ(t["brep"]["edges"].Int(), brep->EdgeCount());
+        ExpectBox(brep->BoundingBox(), t["brep"]["bbox"], "brep box");
+        ++counts.breps;
+      }
+      const ON_Mesh* mesh = e.Mesh(ON::render_mesh);
+      if (t["renderMesh"].IsNull()) {
+        EXPECT_EQ(nullptr, mesh);
+      } else {
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(t["renderMesh"]["vertices"].Int(), mesh->VertexCount());
+        EXPECT_EQ(t["renderMesh"]["faces"].Int(), mesh->FaceCount());
+        ++counts.meshes;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 TEST(ExtrusionCorpus, MatchesRhino3dm)
@@ -62,58 +122,27 @@ TEST(ExtrusionCorpus, MatchesRhino3dm)
   for (const fs::path& f : files) args.push_back(f.string());
   minijson::Value ref;
   VEL_RHINO3DM_OR_SKIP("tests/on_extrusion/extrusions.js", args, &ref);
-  ASSERT_EQ(files.size(), ref["files"].size());
 
-  int compared = 0, breps = 0, meshes = 0;
-  for (std::size_t fi = 0; fi < files.size(); ++fi) {
-    SCOPED_TRACE(files[fi].filename().string());
-    const minijson::Value& theirs = ref["files"][fi]["extrusions"];
-    ONX_Model model;
-    ASSERT_TRUE(model.Read(files[fi].string().c_str()));
-    const std::vector<const ON_Extrusion*> ours = Extrusions(model);
-    EXPECT_EQ(0, model.m_damaged_object_count);
-    ASSERT_EQ(theirs.size(), ours.size()) << "extrusion count";
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-      SCOPED_TRACE("extrusion " + std::to_string(i) + " (object " + std::to_string(theirs[i]["index"].Int()) + ")");
-      const ON_Extrusion& e = *ours[i];
-      const minijson::Value& t = theirs[i];
-      EXPECT_TRUE(e.IsValid());
-      EXPECT_EQ(t["profiles"].Int(), e.ProfileCount());
-      EXPECT_EQ(t["capCount"].Int(), e.CapCount());
-      EXPECT_EQ(t["isSolid"].b, e.IsSolid());
-      const ON_BoundingBox box = e.BoundingBox();
-      const double tol = 1e-6 * std::max(1.0, box.Diagonal().Length());
-      EXPECT_LE(e.PathStart().DistanceTo(Point(t["pathStart"])), tol);
-      EXPECT_LE(e.PathEnd().DistanceTo(Point(t["pathEnd"])), tol);
-      ExpectBox(box, t["bbox"], "extrusion box");
-      ++compared;
+  Counts counts;
+  CompareWithRhino3dm(files, ref, counts);
+  std::printf("corpus extrusions compared with rhino3dm: %d files, %d extrusions, %d brep forms, %d render meshes\n",
+              counts.files, counts.extrusions, counts.breps, counts.meshes);
+}
 
-      std::unique_ptr<ON_Brep> brep(e.BrepForm());
-      ASSERT_NE(nullptr, brep);
-      ON_wString log;
-      ON_TextLog text_log(log);
-      EXPECT_TRUE(brep->IsValid(&text_log)) << ON_String(log).Array();
-      if (e.CapCount() == 2) {
-        EXPECT_EQ(0, onext_test::OpenEdgeCount(*brep)) << "a capped extrusion's brep is closed";
-        EXPECT_TRUE(brep->IsSolid());
-      }
-      if (!t["brep"].IsNull()) {
-        EXPECT_EQ(t["brep"]["faces"].Int(), brep->FaceCount());
-        EXPECT_EQ(t["brep"]["edges"].Int(), brep->EdgeCount());
-        ExpectBox(brep->BoundingBox(), t["brep"]["bbox"], "brep box");
-        ++breps;
-      }
-      const ON_Mesh* mesh = e.Mesh(ON::render_mesh);
-      if (t["renderMesh"].IsNull()) {
-        EXPECT_EQ(nullptr, mesh);
-      } else {
-        ASSERT_NE(nullptr, mesh);
-        EXPECT_EQ(t["renderMesh"]["vertices"].Int(), mesh->VertexCount());
-        EXPECT_EQ(t["renderMesh"]["faces"].Int(), mesh->FaceCount());
-        ++meshes;
-      }
-    }
-  }
-  std::printf("extrusions compared with rhino3dm: %zu files, %d extrusions, %d brep forms, %d render meshes\n",
-              files.size(), compared, breps, meshes);
+// The corpus holds no extrusion with a stored mesh: rhino3dm writes files of
+// versions 5 to 8 with render meshes (user data in 5, the mesh cache after).
+TEST(ExtrusionRhino3dmFiles, StoredMeshesAndFieldsMatch)
+{
+  veltest::ScratchDir dir;
+  minijson::Value ref;
+  VEL_RHINO3DM_OR_SKIP("tests/on_extrusion/extrusions.js", (std::vector<std::string>{"--make", dir.path().string()}), &ref);
+  std::vector<fs::path> files;
+  for (std::size_t i = 0; i < ref["files"].size(); ++i) files.push_back(ref["files"][i]["file"].str);
+  ASSERT_EQ(4u, files.size());
+  Counts counts;
+  CompareWithRhino3dm(files, ref, counts);
+  EXPECT_EQ(12, counts.extrusions);
+  EXPECT_EQ(8, counts.meshes);
+  std::printf("rhino3dm-written extrusions compared: %d files, %d extrusions, %d render meshes\n", counts.files,
+              counts.extrusions, counts.meshes);
 }
