@@ -1,6 +1,7 @@
 // Damaged extrusion records: the object is refused cleanly and, inside a
 // model, everything else is still read.
 #include "ExtrusionTestSupport.h"
+#include "FuzzReadModel.h"
 #include "TestFiles.h"
 #include "TestMeshes.h"
 
@@ -195,4 +196,21 @@ TEST(ExtrusionDamagedRecord, ModelKeepsTheRest)
     EXPECT_EQ(extrusions - 1, left);
     EXPECT_EQ(reference.m_layer_table.Count(), model.m_layer_table.Count());
   }
+}
+
+// The extrusion seeds of the model fuzzer (files rhino3dm wrote), each read
+// once through the fuzz entry, whole and cut short.
+TEST(ExtrusionDamagedRecord, FuzzSeedsReplay)
+{
+  const veltest::fs::path dir = veltest::RepoDir() / "fuzz" / "seeds" / "3dm";
+  int seeds = 0;
+  for (const auto& entry : veltest::fs::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = veltest::ReadFileBytes(entry.path());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_TRUE(VelFuzzReadModel(data, bytes.size()));
+    for (std::size_t cut = 1; cut < bytes.size(); cut += 97) VelFuzzReadModel(data, cut);
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 2);
 }
