@@ -230,3 +230,25 @@ TEST(ExtrusionGeometry, RecordRoundTripKeepsFieldsAndMeshCache)
     EXPECT_EQ(nullptr, r->Mesh(ON::analysis_mesh));
   }
 }
+
+// Once the brep forgets the extrusion's box (moved, or written and read back),
+// its box comes from its faces: the cap planes reach past their trims, the
+// faces' boxes do not.
+TEST(ExtrusionGeometry, BrepFormBoxSurvivesATransform)
+{
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<ON_Extrusion> e = c.make();
+    std::unique_ptr<ON_Brep> brep(e->BrepForm());
+    ASSERT_NE(nullptr, brep);
+    ON_Xform move;
+    move.Translation(1, 2, 3);
+    ASSERT_TRUE(e->Transform(move));
+    ASSERT_TRUE(brep->Transform(move));
+    brep->ClearBoundingBox();
+    const ON_BoundingBox want = e->BoundingBox(), got = brep->BoundingBox();
+    const double tol = 1e-9 * want.Diagonal().Length();
+    ExpectNear(got.m_min, want.m_min, tol, "min");
+    ExpectNear(got.m_max, want.m_max, tol, "max");
+  }
+}

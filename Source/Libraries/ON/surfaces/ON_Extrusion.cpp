@@ -1461,19 +1461,19 @@ ON_Brep* ON_Extrusion::BrepForm(ON_Brep* brep, bool bSmoothFaces) const
         if (i == 0)
         {
           ON_BoundingBox cb;
-          if (TightProfileBox(*c2, cb))
+          if (ProfileBox(*c2, cb))
             box.Union(cb);
         }
         trim_curves[static_cast<size_t>(i)].push_back(b.AddTrimCurve(c2.release()));
       }
     if (!box.IsValid())
       return nullptr;
+    // The plane spans exactly the outer profile's box, so the brep's box
+    // stays the extrusion's when it is worked out again from the surfaces.
     ON_Interval ex(box.m_min.x, box.m_max.x), ey(box.m_min.y, box.m_max.y);
     for (ON_Interval* iv : {&ex, &ey})
-    {
-      const double pad = (iv->Length() > 0.0 ? iv->Length() : 1.0) * 0.125;
-      iv->Set((*iv)[0] - pad, (*iv)[1] + pad);
-    }
+      if (!(iv->Length() > 0.0))
+        iv->Set((*iv)[0] - 0.5, (*iv)[1] + 0.5);
     ON_Plane plane;
     plane.origin = rot[end] * ON_3dPoint(0.0, 0.0, 0.0);
     plane.xaxis = rot[end] * ON_3dVector(1.0, 0.0, 0.0);
@@ -1503,6 +1503,23 @@ ON_Brep* ON_Extrusion::BrepForm(ON_Brep* brep, bool bSmoothFaces) const
   for (int ti = 0; ti < b.m_T.Count(); ++ti)
     b.m_T[ti].m_tolerance[0] = b.m_T[ti].m_tolerance[1] = 0.0;
   b.SetTrimBoundingBoxes();
+  // Face boxes from the edges around them: a cap's plane reaches past its trims.
+  for (int fi = 0; fi < b.m_F.Count(); ++fi)
+  {
+    ON_BrepFace& face = b.m_F[fi];
+    ON_BoundingBox fb;
+    for (int k = 0; k < face.m_li.Count(); ++k)
+    {
+      const ON_BrepLoop& loop = b.m_L[face.m_li[k]];
+      for (int j = 0; j < loop.m_ti.Count(); ++j)
+      {
+        const int ei = b.m_T[loop.m_ti[j]].m_ei;
+        if (ei >= 0)
+          fb.Union(b.m_E[ei].BoundingBox());
+      }
+    }
+    face.m_bbox = fb;
+  }
   b.m_is_solid = (capped == 3) ? 1 : 3;
   ON_BoundingBox box;
   if (GetBoundingBox(box))
