@@ -252,3 +252,38 @@ TEST(ExtrusionGeometry, BrepFormBoxSurvivesATransform)
     ExpectNear(got.m_max, want.m_max, tol, "max");
   }
 }
+
+// Files of version 2 to 4 know no extrusions: the writer puts the brep form
+// in their place, and leaves out (with a warning) one that has no brep form.
+TEST(ExtrusionGeometry, VersionFourFilesGetTheBrepForm)
+{
+  ONX_Model model;
+  model.m_layer_table.AppendNew().SetLayerName(L"Default");
+  auto add = [&](ON_Object* o) {
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    entry.m_object = o;
+    entry.m_bDeleteObject = true;
+  };
+  add(BoxWithHole().release());
+  auto broken = OpenZigZag();
+  broken->m_profile_count = 3;  // names profiles that are not there
+  add(broken.release());
+  add(new ON_Mesh(veltest::Triangle(0.0)));
+  model.Polish();
+  ON_Write3dmBufferArchive out(0, 0, 4, ON_VERSION);
+  ON_wString text;
+  ON_TextLog log(text);
+  ASSERT_TRUE(model.Write(out, 4, nullptr, &log)) << ON_String(text).Array();
+  EXPECT_NE(std::string::npos, std::string(ON_String(text).Array()).find("extrusion")) << ON_String(text).Array();
+
+  ON_Read3dmBufferArchive in(out.SizeOfArchive(), out.Buffer(), false, 0, 0);
+  ONX_Model back;
+  ASSERT_TRUE(back.Read(in));
+  ASSERT_EQ(2, back.m_object_table.Count());
+  const ON_Brep* brep = ON_Brep::Cast(back.m_object_table[0].m_object);
+  ASSERT_NE(nullptr, brep);
+  EXPECT_TRUE(brep->IsValid());
+  EXPECT_EQ(7, brep->FaceCount());
+  EXPECT_EQ(0, OpenEdgeCount(*brep));
+  EXPECT_NE(nullptr, ON_Mesh::Cast(back.m_object_table[1].m_object));
+}

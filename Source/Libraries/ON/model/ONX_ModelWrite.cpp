@@ -18,8 +18,8 @@ const int kOpenNURBSVersion = ON_VERSION;
 
 class ModelWriter {
  public:
-  ModelWriter(const ONX_Model& model, ON_BinaryArchive& archive, int version)
-      : m_model(model), m_archive(archive), m_version(version) {}
+  ModelWriter(const ONX_Model& model, ON_BinaryArchive& archive, int version, ON_TextLog* log = nullptr)
+      : m_model(model), m_archive(archive), m_version(version), m_log(log) {}
 
   bool Run(const char* comment) {
     m_archive.SetArchive3dmVersion(m_version);
@@ -132,7 +132,10 @@ class ModelWriter {
         const ON_Object* object = o.m_object;
         if (const ON_Extrusion* extrusion = ON_Extrusion::Cast(object)) {
           brep_form.reset(extrusion->BrepForm());
-          if (!brep_form) continue;
+          if (!brep_form) {
+            if (m_log) m_log->Print("WARNING: object %d, a damaged extrusion without a brep form, was left out\n", i);
+            continue;
+          }
           brep_form->CopyUserData(*extrusion);
           object = brep_form.get();
         }
@@ -179,6 +182,7 @@ class ModelWriter {
   const ONX_Model& m_model;
   ON_BinaryArchive& m_archive;
   int m_version;
+  ON_TextLog* m_log;
 };
 
 }  // namespace
@@ -199,7 +203,7 @@ bool ONX_Model::Write(ON_BinaryArchive& archive, int version, const char* sStart
     return false;
   }
 
-  ModelWriter writer(*this, archive, version);
+  ModelWriter writer(*this, archive, version, error_log);
   const bool rc = writer.Run(sStartSectionComment);
   if (!rc && error_log) error_log->Print("ERROR: writing the archive failed\n");
   return rc;
