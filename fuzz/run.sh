@@ -15,7 +15,7 @@ corpus=$repo/../shared/corpus
 
 # Seed folders of each target (one line per target).
 declare -A seeds=(
-  [onx_read]="$corpus/3dm"
+  [onx_read]="$corpus/3dm $repo/fuzz/seeds/3dm"
   [rp]="$repo/fuzz/seeds/rp"
   [txt]="$repo/fuzz/seeds/txt"
   [stl]="$corpus/stl"
