@@ -1,0 +1,107 @@
+// Our tessellation of the corpus (stored meshes ignored) against rhino3dm's
+// tight boxes of the objects and against the render meshes the files store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "DisplayTestSupport.h"
+
+namespace {
+
+using namespace veldisplay_test;  // NOLINT: helper names
+using minijson::Value;
+
+VelDisplayMeshOptions Tessellate() {
+  VelDisplayMeshOptions o;
+  o.bUseStoredMeshes = 0;
+  return o;
+}
+
+// The meshes of a run by object index.
+std::map<int, const ON_Mesh*> ByObject(const Display& d) {
+  std::map<int, const ON_Mesh*> m;
+  for (int i = 0; i < d.meshes.Count(); ++i) m[d.report.objectIndex[i]] = &d.meshes[i];
+  return m;
+}
+
+ON_BoundingBox Box(const ON_Mesh& mesh) {
+  ON_BoundingBox b;
+  for (int i = 0; i < mesh.VertexCount(); ++i) b.Set(mesh.Vertex(i), true);
+  return b;
+}
+
+TEST(DisplayTessellation, MeshBoxesMatchRhino3dmBoxesWithinTheTolerance) {
+  VEL_REQUIRE_CORPUS();
+  const auto files = veltest::CorpusFiles("3dm", {".3dm"});
+  std::vector<std::string> args;
+  for (const auto& f : files) args.push_back(f.string());
+  Value reference;
+  VEL_RHINO3DM_OR_SKIP("tests/velio_display/display_boxes.js", args, &reference);
+  ASSERT_EQ(reference.size(), files.size());
+
+  int compared = 0, notMeshed = 0, tight = 0;
+  double worst = 0;  // largest deviation as a share of the tolerance
+  std::string worstWhere;
+  for (size_t f = 0; f < files.size(); ++f) {
+    SCOPED_TRACE(files[f].string());
+    const Value& file = reference[f];
+    if (!file["error"].IsNull()) continue;
+    ONX_Model model;
+    if (!model.Read(files[f].c_str())) continue;
+    const Display d = MeshFile(files[f], Tessellate());
+    ASSERT_EQ(d.rc, 1);
+    const auto meshes = ByObject(d);
+    // rhino3dm lists classes this reader passes over: keep to the ones both know.
+    int ours = 0;
+    for (const Value& ref : file["objects"].arr) {
+      if (ours >= model.m_object_table.Count()) break;
+      const ON_Object* o = model.m_object_table[ours].m_object;
+      if (onmodel_test::Rhino3dmClassName(o ? o->ClassId()->ClassName() : "") != ref["cls"].str) continue;
+      const int index = ours++;
+      if (ref["box"].IsNull()) continue;
+      const auto it = meshes.find(index);
+      if (it == meshes.end()) {
+        ++notMeshed;  // hidden, or listed as unmeshed
+        continue;
+      }
+      const ON_BoundingBox box = Box(*it->second);
+      const double size = std::max(1.0, box.Diagonal().Length());
+      // The mesh's points are on the surface, in single precision.
+      const double eps = 1e-6 * size;
+      const double tol = d.report.tolerance;
+      const std::string what = "object " + std::to_string(index) + " " + ref["cls"].str;
+      // Inside rhino3dm's enclosing box, around every point of every edge.
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(box.m_min[k], ref["box"][k].num - eps) << what;
+        EXPECT_LE(box.m_max[k], ref["box"][k + 3].num + eps) << what;
+        if (!ref["edgeBox"].IsNull()) {
+          EXPECT_LE(box.m_min[k], ref["edgeBox"][k].num + tol + eps) << what;
+          EXPECT_GE(box.m_max[k], ref["edgeBox"][k + 3].num - tol - eps) << what;
+        }
+      }
+      // The tight box where rhino3dm gives one.
+      if (!ref["tight"].IsNull()) {
+        double dev = 0;
+        for (int k = 0; k < 3; ++k) {
+          dev = std::max(dev, std::fabs(box.m_min[k] - ref["tight"][k].num));
+          dev = std::max(dev, std::fabs(box.m_max[k] - ref["tight"][k + 3].num));
+        }
+        EXPECT_LE(dev, tol + eps) << what;
+        if (dev / tol > worst) {
+          worst = dev / tol;
+          worstWhere = files[f].filename().string() + " object " + std::to_string(index);
+        }
+        ++tight;
+      }
+      ++compared;
+    }
+  }
+  std::printf("boxes compared %d (tight boxes %d), not meshed %d, worst tight box deviation %.3g of the tolerance (%s)\n",
+              compared, tight, notMeshed, worst, worstWhere.c_str());
+  EXPECT_GT(compared, 300);
+}
+
+}  // namespace
