@@ -207,6 +207,15 @@ TEST(ColourPoster, ShadesTheCornerColoursInsteadOfTheDefault)
     EXPECT_EQ(coloured.model, plain.model);
     // Every pixel of the model, anti-aliased edges aside, is red.
     EXPECT_GT(coloured.redDominant, coloured.model * 9 / 10);
+
+    // Black is lifted to a dark grey that still shows the shading, never to white.
+    const doc3d::Rgb black{0, 0, 0};
+    set.corner_colours = {{black, black, black}, {black, black, black}};
+    const doc3d::Image dark = doc3d::RenderPoster(set, view, 160, 120);
+    const size_t centre = (60 * 160 + 80) * 3;
+    EXPECT_GT(dark.rgb[centre], 10);
+    EXPECT_LT(dark.rgb[centre], 90);
+    EXPECT_EQ(dark.rgb[centre], dark.rgb[centre + 1]);
 }
 
 TEST(ColourMeshes, ThreeDmFilesAndMergedMeshesKeepVertexColours)

@@ -19,7 +19,7 @@ namespace {
 
 // A colour that tells the point apart: the corner it is shown at must be this point.
 ON_Color ColourOfPoint(const ON_3dPoint& p) {
-  return ON_Color(static_cast<int>(150 + 25 * p.x), static_cast<int>(60 * p.y), static_cast<int>(40 + 30 * p.z));
+  return ON_Color(static_cast<int>(200 + 12 * p.x), static_cast<int>(40 * p.y), static_cast<int>(30 + 20 * p.z));
 }
 
 // Paints every vertex; `blue` makes the mesh blue-dominant, else red-dominant.

@@ -81,12 +81,17 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
           for (int k = 0; k < 3; ++k) colour[at * 3 + k] = base[k] * shade;
           continue;
         }
-        // Corner colours blended with perspective-correct weights.
+        // Corner colours blended with perspective-correct weights. Dark colours are
+        // lifted towards grey (black by up to kDarkLift) so that the shading still
+        // shows their shape; saturated colours stay as they are.
+        constexpr double kDarkLift = 0.3;
         const auto& cc = set.corner_colours[ti];
         const double p0 = w0 * s[0].inv_depth / inv_depth, p1 = w1 * s[1].inv_depth / inv_depth;
         const double p2 = 1.0 - p0 - p1;
-        for (int k = 0; k < 3; ++k)
-          colour[at * 3 + k] = static_cast<float>((p0 * cc[0][k] + p1 * cc[1][k] + p2 * cc[2][k]) / 255.0) * shade;
+        double rgb[3];
+        for (int k = 0; k < 3; ++k) rgb[k] = (p0 * cc[0][k] + p1 * cc[1][k] + p2 * cc[2][k]) / 255.0;
+        const double lift = kDarkLift * (1.0 - std::max({rgb[0], rgb[1], rgb[2]}));
+        for (int k = 0; k < 3; ++k) colour[at * 3 + k] = static_cast<float>(rgb[k] + lift) * shade;
       }
     }
   }
