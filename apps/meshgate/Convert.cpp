@@ -1,5 +1,6 @@
 #include "Convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ClassLib.h"
 #include "Conversion.h"
@@ -104,11 +107,23 @@ bool WriteDisplayModel(const ConvertOptions& options, const std::string& out, Ve
   return true;
 }
 
-// "not meshed: 2 (SubD 5, brep 9: damaged)"
+// "not meshed: 2 (SubD 5, brep 9: damaged)"; equal entries (objects the reader
+// passed over carry no number) are named once with their count.
 std::string UnmeshedSummary(const VelDisplayMeshReport& report) {
+  std::vector<std::pair<std::string, int>> named;
+  for (const std::string& entry : report.unmeshed) {
+    auto same = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == entry; });
+    if (same == named.end())
+      named.emplace_back(entry, 1);
+    else
+      ++same->second;
+  }
   std::string text = "not meshed: " + std::to_string(report.unmeshed.size());
-  for (size_t i = 0; i < report.unmeshed.size(); ++i) text += (i == 0 ? " (" : ", ") + report.unmeshed[i];
-  if (!report.unmeshed.empty()) text += ")";
+  for (size_t i = 0; i < named.size(); ++i) {
+    text += (i == 0 ? " (" : ", ") + named[i].first;
+    if (named[i].second > 1) text += " (" + std::to_string(named[i].second) + " times)";
+  }
+  if (!named.empty()) text += ")";
   return text;
 }
 
