@@ -11,6 +11,16 @@ bool VelFuzzReadModel(const std::uint8_t* data, std::size_t size) {
   for (int i = 0; i < model.m_object_table.Count(); ++i) {
     const ON_Object* o = model.m_object_table[i].m_object;
     if (o) (void)o->ObjectType();
+    // Extrusions are measured and turned into breps by the mesher: do that
+    // with whatever a damaged file leaves in them.
+    if (const ON_Extrusion* e = ON_Extrusion::Cast(o)) {
+      (void)e->BoundingBox();
+      (void)e->Mesh(ON::render_mesh);
+      if (e->IsValid()) {
+        ON_Brep brep;
+        (void)e->BrepForm(&brep);
+      }
+    }
   }
   return rc;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 using namespace onmodel_test;
@@ -21,7 +22,6 @@ struct SkipRule {
 };
 
 const SkipRule kSkipRules[] = {
-    {"Extrusion", 50, 990, "ON_Extrusion is a class of later openNURBS releases: skipped, recorded"},
     {"SubD", 50, 990, "ON_SubD is a class of later openNURBS releases: skipped, recorded"},
     {"Hatch", 4, 990, "ON_Hatch records are skipped and recorded"},
     {"GeometryBase", 50, 990, "rhino3dm has no wrapper for this class; we skip it as unknown"},
@@ -224,7 +224,18 @@ TEST(CorpusRoundTrip, ReadWriteReadLosesNothing) {
       const ONX_Model_Object& x = a.m_object_table[i];
       const ONX_Model_Object& y = b.m_object_table[i];
       ASSERT_TRUE(x.m_object && y.m_object);
-      ASSERT_STREQ(y.m_object->ClassId()->ClassName(), x.m_object->ClassId()->ClassName()) << "object " << i;
+      // Version 4 has no extrusions: they come back as their brep form.
+      const ON_Extrusion* ex = ON_Extrusion::Cast(x.m_object);
+      ASSERT_STREQ(y.m_object->ClassId()->ClassName(), ex ? "ON_Brep" : x.m_object->ClassId()->ClassName())
+          << "object " << i;
+      if (ex) {
+        std::unique_ptr<ON_Brep> form(ex->BrepForm());
+        const ON_Brep* by = ON_Brep::Cast(y.m_object);
+        ASSERT_TRUE(form && by);
+        EXPECT_EQ(by->m_F.Count(), form->m_F.Count()) << "object " << i;
+        EXPECT_EQ(by->m_E.Count(), form->m_E.Count()) << "object " << i;
+        EXPECT_TRUE(by->IsValid()) << "object " << i;
+      }
       EXPECT_EQ(0, ON_UuidCompare(y.m_attributes.m_uuid, x.m_attributes.m_uuid)) << "object " << i;
       EXPECT_EQ(y.m_attributes.m_layer_index, x.m_attributes.m_layer_index) << "object " << i;
       EXPECT_EQ(y.m_attributes.Mode(), x.m_attributes.Mode()) << "object " << i;

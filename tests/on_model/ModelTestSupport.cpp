@@ -16,6 +16,7 @@ std::string Rhino3dmClassName(const char* name) {
   static const std::map<std::string, std::string> kNames = {
       {"ON_Mesh", "Mesh"},
       {"ON_Brep", "Brep"},
+      {"ON_Extrusion", "Extrusion"},
       {"ON_PolyCurve", "PolyCurve"},
       {"ON_LineCurve", "LineCurve"},
       {"ON_NurbsCurve", "NurbsCurve"},

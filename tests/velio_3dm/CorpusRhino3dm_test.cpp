@@ -17,7 +17,7 @@ using minijson::Value;
 // Objects rhino3dm lists that are not in the session's object table: lights
 // (a table of their own here) and classes of later releases that reading skips.
 bool NotInObjectTable(const std::string& cls, int archiveVersion) {
-  static const std::set<std::string> kLater = {"Extrusion", "SubD", "Hatch", "GeometryBase", "DimOrdinate"};
+  static const std::set<std::string> kLater = {"SubD", "Hatch", "GeometryBase", "DimOrdinate"};
   static const std::set<std::string> kLaterAnnotation = {"Text",      "Leader",     "DimLinear",
                                                          "DimRadial", "DimAngular"};
   return cls == "Light" || kLater.count(cls) || (archiveVersion >= 60 && kLaterAnnotation.count(cls));
@@ -128,6 +128,12 @@ void CompareObject(const Pair& p, std::map<std::string, int>& compared) {
   ASSERT_EQ(Vel3DM::ReadGetObjectAttributes(p.index, attributes), 1) << what;
   EXPECT_EQ(attributes.m_layer_index, ref["layer"].Int()) << what;
   EXPECT_EQ(static_cast<int>(attributes.Mode()), ref["mode"].Int()) << what;
+  // Extrusions are read as their own class, which the session API has no
+  // typed getter for: their attributes are all there is to compare here.
+  if (p.cls == "ON_Extrusion") {
+    ++compared[p.cls.GetString()];
+    return;
+  }
   auto getter = Getters().find(p.cls.GetString());
   ASSERT_NE(getter, Getters().end()) << what << ": no typed getter";
   ON_3dmObjectAttributes typedAttributes;

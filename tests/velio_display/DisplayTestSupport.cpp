@@ -66,12 +66,16 @@ TriangleGrid::TriangleGrid(const ON_Mesh& mesh) {
     box_.Set(c, true);
   });
   if (tris_.empty()) return;
-  // About two triangles a cell.
+  // Cells about twice a triangle's size: a surface mesh fills few of them, with
+  // a handful of triangles each.
+  double area = 0;
+  for (const Tri& t : tris_) area += 0.5 * ON_CrossProduct(t.b - t.a, t.c - t.a).Length();
   const ON_3dVector d = box_.Diagonal();
-  const double volume = std::max(d.x, 1e-12) * std::max(d.y, 1e-12) * std::max(d.z, 1e-12);
-  const double cell = std::cbrt(volume / std::max<size_t>(1, tris_.size() / 2));
+  double cell = std::max(2.0 * std::sqrt(area / tris_.size()), 1e-9 * std::max(1.0, d.Length()));
+  // At most a million cells.
+  while ((d.x / cell + 1) * (d.y / cell + 1) * (d.z / cell + 1) > 1e6) cell *= 1.25;
   for (int k = 0; k < 3; ++k) {
-    n_[k] = std::clamp(static_cast<int>(d[k] / cell) + 1, 1, 200);
+    n_[k] = std::max(1, static_cast<int>(d[k] / cell) + 1);
     step_[k] = std::max(d[k] / n_[k], 1e-12);
   }
   cells_.resize(static_cast<size_t>(n_[0]) * n_[1] * n_[2]);
@@ -100,7 +104,11 @@ double TriangleGrid::Distance(const ON_3dPoint& p) const {
     outside += e * e;
   }
   outside = std::sqrt(outside);
-  const double minStep = std::min({step_[0], step_[1], step_[2]});
+  // Rings grow only along axes with more than one cell: a flat mesh has one
+  // cell across its thickness, which the first ring covers whole.
+  double minStep = ON_DBL_MAX;
+  for (int k = 0; k < 3; ++k)
+    if (n_[k] > 1) minStep = std::min(minStep, step_[k]);
   double best = ON_DBL_MAX;
   const int maxRing = std::max({n_[0], n_[1], n_[2]});
   for (int r = 0; r <= maxRing; ++r) {
@@ -119,7 +127,7 @@ double TriangleGrid::Distance(const ON_3dPoint& p) const {
         }
       }
     }
-    if (best <= outside + r * minStep) break;
+    if (minStep == ON_DBL_MAX || best <= outside + r * minStep) break;
   }
   return best;
 }

@@ -33,7 +33,81 @@ ON_BoundingBox Box(const ON_Mesh& mesh) {
   return b;
 }
 
-TEST(DisplayTessellation, MeshBoxesMatchRhino3dmBoxesWithinTheTolerance) {
+// Every edge used by two trims: the brep encloses a volume.
+bool Closed(const ON_Brep& brep) {
+  for (int i = 0; i < brep.m_E.Count(); ++i)
+    if (brep.m_E[i].m_ti.Count() != 2) return false;
+  return brep.m_E.Count() > 0;
+}
+
+// The render meshes a brep stores, merged; empty when a face has none.
+ON_Mesh StoredMesh(const ON_Brep& brep) {
+  ON_SimpleArray<const ON_Mesh*> faces;
+  ON_Mesh merged;
+  if (brep.GetMesh(ON::render_mesh, faces) != brep.FaceCount()) return merged;
+  for (int i = 0; i < faces.Count(); ++i) merged.Append(*faces[i]);
+  return merged;
+}
+
+struct StoredStats {
+  int breps = 0, closed = 0, coarse = 0;
+  double worstArea = 0, worstDistance = 0;  // relative area difference; distance / tolerance
+  std::string worstAreaWhere, worstDistanceWhere;
+};
+
+// Our tessellation of each brep against what the file stores for it; closed
+// breps give closed meshes.
+void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s) {
+  const double tol = d.report.tolerance;
+  for (const auto& [index, mesh] : ByObject(d)) {
+    const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[index].m_object);
+    if (!brep) continue;
+    const std::string what = name + " object " + std::to_string(index);
+    if (Closed(*brep)) {
+      EXPECT_EQ(NakedEdgeCount(*mesh), 0) << what;
+      ++s.closed;
+    }
+    const ON_Mesh stored = StoredMesh(*brep);
+    if (stored.FaceCount() == 0) continue;
+    ++s.breps;
+    const double ours = MeshArea(*mesh), theirs = MeshArea(stored);
+    const double area = std::fabs(ours - theirs) / theirs;
+    EXPECT_LE(area, 0.01) << what << ": area " << ours << ", stored " << theirs;
+    if (area > s.worstArea) {
+      s.worstArea = area;
+      s.worstAreaWhere = what;
+    }
+    // Where the stored mesh is coarser than our tolerance (its triangles cut
+    // across curved faces and trim edges further than that), the allowance is
+    // its own distance from the surface: how far its edge midpoints and
+    // centroids are from our mesh.
+    const TriangleGrid oursGrid(*mesh);
+    double coarse = 0;
+    for (int i = 0; i < stored.m_F.Count(); ++i) {
+      const ON_MeshFace& t = stored.m_F[i];
+      const int n = t.IsQuad() ? 4 : 3;
+      ON_3dPoint centroid(0, 0, 0);
+      for (int k = 0; k < n; ++k) {
+        const ON_3dPoint a = stored.Vertex(t.vi[k]), b = stored.Vertex(t.vi[(k + 1) % n]);
+        coarse = std::max(coarse, oursGrid.Distance(0.5 * (a + b)));
+        centroid = centroid + a / n;
+      }
+      coarse = std::max(coarse, oursGrid.Distance(centroid));
+    }
+    const double allowed = 2 * std::max(tol, coarse);
+    const TriangleGrid grid(stored);
+    double far = 0;
+    for (int v = 0; v < mesh->VertexCount(); ++v) far = std::max(far, grid.Distance(mesh->Vertex(v)));
+    EXPECT_LE(far, allowed) << what << ": tolerance " << tol << ", stored mesh off by " << coarse;
+    if (coarse > tol) ++s.coarse;
+    if (far / (allowed / 2) > s.worstDistance) {
+      s.worstDistance = far / (allowed / 2);
+      s.worstDistanceWhere = what;
+    }
+  }
+}
+
+TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
   VEL_REQUIRE_CORPUS();
   const auto files = veltest::CorpusFiles("3dm", {".3dm"});
   std::vector<std::string> args;
@@ -41,6 +115,7 @@ TEST(DisplayTessellation, MeshBoxesMatchRhino3dmBoxesWithinTheTolerance) {
   Value reference;
   VEL_RHINO3DM_OR_SKIP("tests/velio_display/display_boxes.js", args, &reference);
   ASSERT_EQ(reference.size(), files.size());
+  StoredStats stored;
 
   int compared = 0, notMeshed = 0, tight = 0;
   double worst = 0;  // largest deviation as a share of the tolerance
@@ -54,6 +129,7 @@ TEST(DisplayTessellation, MeshBoxesMatchRhino3dmBoxesWithinTheTolerance) {
     const Display d = MeshFile(files[f], Tessellate());
     ASSERT_EQ(d.rc, 1);
     const auto meshes = ByObject(d);
+    CompareBreps(model, d, files[f].filename().string(), stored);
     // rhino3dm lists classes this reader passes over: keep to the ones both know.
     int ours = 0;
     for (const Value& ref : file["objects"].arr) {
@@ -101,7 +177,12 @@ TEST(DisplayTessellation, MeshBoxesMatchRhino3dmBoxesWithinTheTolerance) {
   }
   std::printf("boxes compared %d (tight boxes %d), not meshed %d, worst tight box deviation %.3g of the tolerance (%s)\n",
               compared, tight, notMeshed, worst, worstWhere.c_str());
+  std::printf("breps with stored meshes %d: worst area difference %.3g %% (%s), worst distance %.3g of the "
+              "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
+              stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
+              stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
   EXPECT_GT(compared, 300);
+  EXPECT_GE(stored.breps, 30);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "ONX_Model.h"
 
 #include "ONX_ModelInternal.h"
+#include "../brep/ON_Brep.h"
+#include "../surfaces/ON_Extrusion.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -123,9 +126,19 @@ class ModelWriter {
       for (int i = 0; i < m_model.m_object_table.Count(); ++i) {
         const ONX_Model_Object& o = m_model.m_object_table[i];
         if (!o.m_object) continue;  // entries without an object are passed over
+        // Extrusions came with version 5; older readers get their brep form.
+        // One that has none (a damaged one) is left out rather than failing the file.
+        std::unique_ptr<ON_Brep> brep_form;
+        const ON_Object* object = o.m_object;
+        if (const ON_Extrusion* extrusion = ON_Extrusion::Cast(object)) {
+          brep_form.reset(extrusion->BrepForm());
+          if (!brep_form) continue;
+          brep_form->CopyUserData(*extrusion);
+          object = brep_form.get();
+        }
         const bool rc = Chunk(TCODE_OBJECT_RECORD, [&] {
-          return ShortChunk(TCODE_OBJECT_RECORD_TYPE, static_cast<int>(o.m_object->ObjectType())) &&
-                 m_archive.WriteObject(o.m_object) &&
+          return ShortChunk(TCODE_OBJECT_RECORD_TYPE, static_cast<int>(object->ObjectType())) &&
+                 m_archive.WriteObject(object) &&
                  Chunk(TCODE_OBJECT_RECORD_ATTRIBUTES, [&] { return o.m_attributes.Write(m_archive) != 0; }) &&
                  ShortChunk(TCODE_OBJECT_RECORD_END, 0);
         });

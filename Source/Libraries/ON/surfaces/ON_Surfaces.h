@@ -6,3 +6,4 @@
 #include "ON_RevSurface.h"
 #include "ON_SumSurface.h"
 #include "ON_SurfaceProxy.h"
+#include "ON_Extrusion.h"

@@ -4,6 +4,8 @@
 #include "OcctBrep.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomLib.hxx>
 #include <IMeshTools_Parameters.hxx>
@@ -14,9 +16,11 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <map>
 
 namespace velocct {
 namespace {
@@ -33,6 +37,41 @@ class Deadline : public Message_ProgressIndicator {
  private:
   std::chrono::steady_clock::time_point end_;
 };
+
+using FloatPoint = std::array<float, 3>;
+FloatPoint Key(const gp_Pnt& p) {
+  return {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())};
+}
+
+// Whether the face's triangles leave a gap inside the face: with nodes welded
+// by position (poles and seams close up), the edges used by one triangle only
+// must be exactly the segments of the face's boundary edges. BRepMesh now and
+// then drops triangles near poles at some deflections.
+bool HasGaps(const TopoDS_Face& face, const Handle(Poly_Triangulation)& tri, const TopLoc_Location& loc) {
+  std::map<FloatPoint, int> ids;
+  std::vector<int> node(tri->NbNodes() + 1);
+  for (int i = 1; i <= tri->NbNodes(); ++i) node[i] = ids.emplace(Key(tri->Node(i)), static_cast<int>(ids.size())).first->second;
+  std::map<std::pair<int, int>, int> uses;
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    for (int k = 0; k < 3; ++k) {
+      const int a = node[n[k]], b = node[n[(k + 1) % 3]];
+      if (a != b) ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int free = 0;
+  for (const auto& u : uses) free += u.second == 1;
+  int boundary = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, face)) continue;
+    const Handle(Poly_PolygonOnTriangulation) poly = BRep_Tool::PolygonOnTriangulation(e, tri, loc);
+    if (poly.IsNull()) return true;
+    boundary += poly->NbNodes() - 1;
+  }
+  return free != boundary;
+}
 
 // One face's triangles appended to the mesh; false when it has none.
 bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
@@ -63,11 +102,15 @@ bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
       normals.emplace_back(static_cast<float>(d.X()), static_cast<float>(d.Y()), static_cast<float>(d.Z()));
     }
   }
-  ON_Mesh faceNormals;  // per-face fallback when the surface gives no normal somewhere
+  const int firstFace = mesh.m_F.Count();
   for (int i = 1; i <= tri->NbTriangles(); ++i) {
     int a, b, c;
     tri->Triangle(i).Get(a, b, c);
     if (reversed) std::swap(b, c);
+    // Triangles fanned out of a pole have two corners on it: nothing to draw.
+    const ON_3fPoint &pa = mesh.m_V[base + a - 1], &pb = mesh.m_V[base + b - 1], &pc = mesh.m_V[base + c - 1];
+    auto same = [](const ON_3fPoint& p, const ON_3fPoint& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    if (same(pa, pb) || same(pb, pc) || same(pc, pa)) continue;
     ON_MeshFace f;
     f.vi[0] = base + a - 1;
     f.vi[1] = base + b - 1;
@@ -77,7 +120,7 @@ bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
   if (!normalsOk) {
     // Normals of the face's own triangles, averaged at its nodes.
     normals.assign(n, ON_3fVector(0.0f, 0.0f, 0.0f));
-    for (int i = mesh.m_F.Count() - tri->NbTriangles(); i < mesh.m_F.Count(); ++i) {
+    for (int i = firstFace; i < mesh.m_F.Count(); ++i) {
       const ON_MeshFace& f = mesh.m_F[i];
       const ON_3dPoint p0 = mesh.m_V[f.vi[0]], p1 = mesh.m_V[f.vi[1]], p2 = mesh.m_V[f.vi[2]];
       const ON_3dVector fn = ON_CrossProduct(p1 - p0, p2 - p0);
@@ -121,13 +164,29 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
     params.InParallel = Standard_False;
     params.MinSize = std::max(settings.chordal * 1e-3, settings.tolerance);
     Handle(Deadline) deadline = new Deadline(settings.timeLimit);
-    BRepMesh_IncrementalMesh mesher(shape, params, deadline->Start());
-    if (deadline->UserBreak()) {
-      *why = "the mesher took too long";
-      return 0;
+    // A face left with a gap or without triangles is meshed again, the whole
+    // shape at a smaller deflection so that neighbours keep sharing edge points.
+    int failed = 0;
+    for (const double factor : {1.0, 0.7, 0.45}) {
+      params.Deflection = settings.chordal * factor;
+      if (factor != 1.0) BRepTools::Clean(shape);
+      BRepMesh_IncrementalMesh mesher(shape, params, deadline->Start());
+      if (deadline->UserBreak()) {
+        *why = "the mesher took too long";
+        return 0;
+      }
+      failed = 0;
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        TopLoc_Location loc;
+        const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+        if (tri.IsNull() || HasGaps(face, tri, loc)) ++failed;
+      }
+      if (failed == 0) break;
     }
     ON_Mesh out;
-    int meshed = 0, failed = 0;
+    int meshed = 0;
+    failed = 0;
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
       if (AppendFace(TopoDS::Face(ex.Current()), out))
         ++meshed;
