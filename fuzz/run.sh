@@ -21,6 +21,7 @@ declare -A seeds=(
   [stl]="$corpus/stl"
   [obj]="$corpus/obj"
   [iges]="$corpus/iges $repo/fuzz/seeds/iges"
+  [prc]="$repo/fuzz/seeds/prc"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

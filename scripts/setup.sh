@@ -15,6 +15,7 @@ packages=(
   xdg-utils           # the desktop opener behind ShellExecuteA
   libsodium-dev       # Argon2id and XChaCha20-Poly1305 of the RP toolkit
   libocct-data-exchange-dev   # Open CASCADE IGES reader: the IGES tests' oracle and the IGES benchmark
+  libocct-modeling-algorithms-dev   # Open CASCADE BRepMesh: tessellates breps, surfaces and extrusions for display
   python3-ezdxf       # reads back the DXF files we write (tests/velio_dxf)
   libassimp-dev       # assimp, the STL and OBJ peer of the mesh-format tests and benchmarks
   admesh              # a second STL reader for the mesh-format tests

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -32,7 +33,9 @@ ON_3dPoint CornerPoint(const ON_Mesh& mesh, const ON_MeshTopology& top, int vi)
 
 // Creates the entity chain over the three arrays and writes it to `path`. The library's
 // status codes are not examined: once initialised, its outcome shows in the file.
-void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_t* indices, const CString& path)
+// `colours` holds red, green and blue for each triangle corner, or is null.
+void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_t* indices, const uint8_t* colours,
+                       const CString& path)
 {
     uint32_t triangleCount = n;
     A3DTessFaceRecord face = ClearedRecord<A3DTessFaceRecord>();
@@ -40,6 +43,11 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
     face.startTriangulated = 0;
     face.triangleCountSize = 1;
     face.triangleCounts = &triangleCount;
+    if (colours && n > 0) {
+        face.m_pucRGBAVertices = colours;
+        face.m_uiRGBAVerticesSize = 9 * n;
+        face.m_bIsRGBA = 0;
+    }
 
     A3DTess3DRecord tessData = ClearedRecord<A3DTess3DRecord>();
     tessData.normalCount = 3 * n;
@@ -137,7 +145,14 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
         HostBlock coordinates(sizeof(double) * 9 * static_cast<size_t>(n));
         HostBlock normals(sizeof(double) * 3 * static_cast<size_t>(n));
         HostBlock indices(sizeof(uint32_t) * 4 * static_cast<size_t>(n));
-        if (n > 0 && (!coordinates.Allocated() || !normals.Allocated() || !indices.Allocated())) {
+        // Vertex colours go along when every vertex has one; otherwise the file is the
+        // same as for a mesh that never had any.
+        const bool coloured = work.HasVertexColors();
+        std::optional<HostBlock> colourBlock;
+        if (coloured)
+            colourBlock.emplace(9 * static_cast<size_t>(n));
+        if (n > 0 && (!coordinates.Allocated() || !normals.Allocated() || !indices.Allocated() ||
+                      (colourBlock && !colourBlock->Allocated()))) {
             SetPlugInError("Not enough memory to write the PRC file");
             TerminateA3DLibrary();
             FreeA3DLibrary(module);
@@ -146,6 +161,7 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
         double* c = coordinates.As<double>();
         double* nv = normals.As<double>();
         uint32_t* ix = indices.As<uint32_t>();
+        uint8_t* rgb = colourBlock ? colourBlock->As<uint8_t>() : nullptr;
 
         const ON_MeshTopology& top = work.Topology();
         for (uint32_t i = 0; i < n; ++i) {
@@ -156,6 +172,13 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
                 c[9 * i + 3 * k + 0] = p.x;
                 c[9 * i + 3 * k + 1] = p.y;
                 c[9 * i + 3 * k + 2] = p.z;
+                if (rgb) {
+                    const int vi = f.vi[k];
+                    const ON_Color colour = (vi >= 0 && vi < work.m_C.Count()) ? work.m_C[vi] : ON_Color();
+                    rgb[9 * i + 3 * k + 0] = static_cast<uint8_t>(colour.Red());
+                    rgb[9 * i + 3 * k + 1] = static_cast<uint8_t>(colour.Green());
+                    rgb[9 * i + 3 * k + 2] = static_cast<uint8_t>(colour.Blue());
+                }
             }
             const ON_3dVector normal = static_cast<int>(i) < work.m_FN.Count()
                                            ? ON_3dVector(work.m_FN[static_cast<int>(i)])
@@ -168,7 +191,7 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
             ix[4 * i + 2] = 9 * i + 3;
             ix[4 * i + 3] = 9 * i + 6;
         }
-        WriteTessellation(n, c, nv, ix, path);
+        WriteTessellation(n, c, nv, ix, rgb, path);
     }
 
     TerminateA3DLibrary();

@@ -1,16 +1,24 @@
 #include "Convert.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ClassLib.h"
 #include "Conversion.h"
+#include "Progress.h"
 #include "Staging.h"
+#include "Vel3DM.h"
 
 namespace {
 
@@ -51,6 +59,74 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 
+// "meshgate: meshing 120/870 objects" on the terminal, once meshing has taken a
+// second, rewritten at most ten times a second.
+class MeshingProgress {
+ public:
+  static void Report(void* context, int done, int total) {
+    auto* self = static_cast<MeshingProgress*>(context);
+    const double now = self->line_.Seconds();
+    if (now < 1.0 || (now - self->lastShown_ < 0.1 && done < total)) return;
+    self->lastShown_ = now;
+    char text[80];
+    std::snprintf(text, sizeof text, "meshgate: meshing %d/%d objects", done, total);
+    self->line_.Show(text);
+  }
+  void Clear() { line_.Clear(); }
+
+ private:
+  ProgressLine line_{true};
+  double lastShown_ = 0.0;
+};
+
+// The display meshes of a 3DM model (one per visible object, coloured) written
+// as a 3DM model of meshes, for Import to take.
+bool WriteDisplayModel(const ConvertOptions& options, const std::string& out, VelDisplayMeshReport& report) {
+  VelDisplayMeshOptions meshing;
+  meshing.tolerance = options.tolerance;
+  meshing.angle = options.angleDegrees * M_PI / 180.0;
+  MeshingProgress progress;
+  meshing.progress = &MeshingProgress::Report;
+  meshing.progressContext = &progress;
+  ON_ClassArray<ON_Mesh> meshes;
+  const int read = Vel3DM::_3DMToDisplayMeshes(options.model.c_str(), meshes, meshing, &report);
+  progress.Clear();
+  if (!read) {
+    std::fprintf(stderr, "meshgate: %s: %s\n", options.model.c_str(), Vel3DM::GetError().GetString());
+    return false;
+  }
+  // A write session rather than MeshTo3DM: a model with nothing to show still
+  // becomes an (empty) model, and the meshes keep their vertex colours.
+  int written = Vel3DM::WriteStart();
+  for (int i = 0; written && i < meshes.Count(); ++i) written = Vel3DM::WriteObject(&meshes[i], nullptr);
+  if (written) written = Vel3DM::WriteEnd(out.c_str(), 4, nullptr);
+  if (!written) {
+    std::fprintf(stderr, "meshgate: %s: %s\n", out.c_str(), Vel3DM::GetError().GetString());
+    return false;
+  }
+  return true;
+}
+
+// "not meshed: 2 (SubD 5, brep 9: damaged)"; equal entries (objects the reader
+// passed over carry no number) are named once with their count.
+std::string UnmeshedSummary(const VelDisplayMeshReport& report) {
+  std::vector<std::pair<std::string, int>> named;
+  for (const std::string& entry : report.unmeshed) {
+    auto same = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == entry; });
+    if (same == named.end())
+      named.emplace_back(entry, 1);
+    else
+      ++same->second;
+  }
+  std::string text = "not meshed: " + std::to_string(report.unmeshed.size());
+  for (size_t i = 0; i < named.size(); ++i) {
+    text += (i == 0 ? " (" : ", ") + named[i].first;
+    if (named[i].second > 1) text += " (" + std::to_string(named[i].second) + " times)";
+  }
+  if (!named.empty()) text += ")";
+  return text;
+}
+
 }  // namespace
 
 int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
@@ -79,6 +155,21 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
       std::fprintf(stderr, "meshgate: %s: %s\n", options.model.c_str(), error.c_str());
       return 1;
     }
+  }
+
+  // A 3DM model: its display meshes, unless only its mesh objects are wanted.
+  std::optional<VelDisplayMeshReport> whole;
+  if (format == Format::ThreeDM && !options.meshesOnly) {
+    temporary = std::make_unique<StagingFolder>(VelTempFolder());
+    if (!temporary->Made()) {
+      std::fprintf(stderr, "meshgate: cannot make a temporary folder in %s: %s\n", VelTempFolder().c_str(),
+                   temporary->Error().c_str());
+      return 1;
+    }
+    model = (temporary->Path() / fs::path(options.model).stem()).string() + ".3dm";
+    std::fprintf(stderr, "meshgate: meshing %s\n", options.model.c_str());
+    whole.emplace();
+    if (!WriteDisplayModel(options, model, *whole)) return 1;
   }
 
   CommandLineDriver driver(model);
@@ -110,5 +201,12 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
   std::printf("  PDF        %zu bytes, one page of %d x %d points titled \"%s\"\n", document.parts.pdf.size(),
               document.parts.poster.width, document.parts.poster.height, document.title.c_str());
   if (!options.png.empty()) std::printf("  poster     %s\n", options.png.c_str());
+  if (whole) {
+    const VelDisplayMeshReport& r = *whole;
+    std::printf("  objects    %d meshed (%d stored meshes, %d tessellated, %d mesh objects), tolerance %g\n",
+                r.storedMeshes + r.tessellated + r.meshObjects, r.storedMeshes, r.tessellated, r.meshObjects,
+                r.tolerance);
+    std::printf("  %s\n", UnmeshedSummary(r).c_str());
+  }
   return 0;
 }

@@ -3,12 +3,18 @@
 //   meshgate --menus                  list every menu, item and tool button
 //   meshgate about | help             run the plug-in's About / Help command
 //   meshgate [MODEL.3dm] [-o OUT.pdf] convert a model through Import (default:
-//                                     the bundled sample.3dm to sample.pdf)
+//                                     the bundled sample.3dm to sample.pdf); a 3DM
+//                                     model shows whole: its surfaces, breps and
+//                                     extrusions as meshes, in their colours
+//   --meshes-only                     3DM: Import the file as it is (mesh objects only)
+//   --tolerance T, --angle DEG        3DM: the mesher's chordal and angle tolerances
 //   --prc FILE, --png FILE            also keep the PRC file / the poster picture
 //   --host-version MAJOR.MINOR        the version the host reports (9.0)
 //   --plugin FILE                     the plug-in to load (Meshgate.api beside the program)
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -35,6 +41,25 @@ bool ParseVersion(const std::string& text, ASInt16& major, ASInt16& minor) {
   major = static_cast<ASInt16>(ma);
   minor = static_cast<ASInt16>(mi);
   return true;
+}
+
+// A number written the same way whatever the locale; nothing may follow it.
+bool ParseNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && stop == end && std::isfinite(value);
+}
+
+// Checks of --tolerance and --angle; CLI11 turns a refusal into exit status 2.
+CLI::Validator NumberAbove(double low, double high, const std::string& what) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double value = 0;
+        if (!ParseNumber(text, value)) return "\"" + text + "\" is not a number";
+        if (!(value > low && value <= high)) return what;
+        return std::string();
+      },
+      "NUMBER");
 }
 
 const char* KindName(UiEntry::Kind kind) {
@@ -77,7 +102,25 @@ int main(int argc, char** argv) {
   std::string& model = convert.model;
   std::string& output = convert.output;
   bool menus = false;
-  app.add_option("model", model, "model to convert: 3DM, or STL, OBJ, RP, IGES (their meshes)");
+  app.add_option("model", model,
+                 "model to convert: 3DM (the whole model: surfaces, breps and extrusions as meshes, and the mesh "
+                 "objects, each in its colour), or STL, OBJ, RP, IGES (their meshes)");
+  std::string tolerance, angle;
+  CLI::Option* meshesOnly =
+      app.add_flag("--meshes-only", convert.meshesOnly,
+                   "3DM: only the mesh objects, exactly as the plug-in's Import takes the file");
+  app.add_option("--tolerance", tolerance,
+                 "3DM: largest distance of a mesh from its surface, in model units (default: relative to the "
+                 "model's size)")
+      ->type_name("T")
+      ->check(NumberAbove(0.0, HUGE_VAL, "the tolerance must be more than 0"))
+      ->excludes(meshesOnly);
+  app.add_option("--angle", angle,
+                 "3DM: largest angle between the normals of neighbouring mesh faces, in degrees (default: the "
+                 "mesher's)")
+      ->type_name("DEG")
+      ->check(NumberAbove(0.0, 90.0, "the angle must be more than 0 and at most 90 degrees"))
+      ->excludes(meshesOnly);
   app.add_option("--password-file", convert.passwordFile, "RP: the password is the first line of this file")
       ->check(CLI::ExistingFile);
   app.add_option("-o,--output", output, "PDF file to write (default: the model's name with .pdf, here)");
@@ -94,6 +137,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (!tolerance.empty()) ParseNumber(tolerance, convert.tolerance);  // checked above
+  if (!angle.empty()) ParseNumber(angle, convert.angleDegrees);
 
   acrohost::HostConfig config;
   if (!ParseVersion(hostVersion, config.majorVersion, config.minorVersion)) {

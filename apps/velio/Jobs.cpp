@@ -1,5 +1,6 @@
 #include "Jobs.h"
 
+#include "Progress.h"
 #include "Staging.h"
 
 #include <signal.h>
@@ -61,27 +62,23 @@ struct Running {
   _exit(ok ? 0 : 1);
 }
 
+// The shared progress line with the jobs' count: "[done/total] seconds input".
 class Progress {
  public:
-  explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
-  void Show(size_t done, const std::string& current) const {
-    if (!shown_) return;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %.1fs %s", done, total_, Seconds(), current.c_str());
-    std::fflush(stderr);
+  explicit Progress(size_t total) : total_(total), line_(total > 1) {}
+  void Show(size_t done, const std::string& current) {
+    char head[64];
+    std::snprintf(head, sizeof head, "[%zu/%zu] %.1fs ", done, total_, Seconds());
+    line_.Show(head + current);
   }
-  void Clear() const {
-    if (shown_) std::fprintf(stderr, "\r\033[K");
-  }
+  void Clear() { line_.Clear(); }
   // Messages printed while the line is shown start on a clean line.
-  void BeforeMessage() const { Clear(); }
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  void BeforeMessage() { line_.BeforeMessage(); }
+  double Seconds() const { return line_.Seconds(); }
 
  private:
   size_t total_;
-  bool shown_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  ProgressLine line_;
 };
 
 }  // namespace

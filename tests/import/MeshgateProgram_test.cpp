@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "PRCFileReader.h"
+#include "PdfContents.h"
 #include "TestFiles.h"
 
 namespace {
@@ -19,9 +22,9 @@ struct ProgramRun {
   std::string output;  // both streams
 };
 
-ProgramRun Meshgate(const std::string& args, const fs::path& dir) {
-  const std::string command = "cd '" + dir.string() + "' && '" + (veltest::BinDir() / "meshgate").string() + "' " +
-                              args + " < /dev/null > out.txt 2>&1";
+ProgramRun Meshgate(const std::string& args, const fs::path& dir, const std::string& environment = "") {
+  const std::string command = "cd '" + dir.string() + "' && " + environment + " '" +
+                              (veltest::BinDir() / "meshgate").string() + "' " + args + " < /dev/null > out.txt 2>&1";
   ProgramRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -70,6 +73,102 @@ TEST(MeshgateProgram, FailsWithThePlugInsMessage) {
     EXPECT_NE(run.output.find("Unable to read 3DM file"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir / "out.pdf"));
   }
+}
+
+TEST(MeshgateProgram, RefusesBadMesherOptionsWithStatus2) {
+  veltest::ScratchDir dir;
+  const char* const kBad[] = {
+      "--tolerance abc",  "--tolerance 0",  "--tolerance -1",  "--tolerance 1,5", "--tolerance nan",
+      "--angle 0",        "--angle 90.5",   "--angle ten",     "--angle 1e999",
+      "--meshes-only --tolerance 0.1",      "--angle 10 --meshes-only",
+      "--tolerance",  // takes the model's name as its value
+  };
+  for (const char* args : kBad) {
+    const ProgramRun run = Meshgate(std::string(args) + " model.3dm -o out.pdf", dir.path());
+    EXPECT_EQ(run.status, 2) << args << "\n" << run.output;
+    EXPECT_FALSE(fs::exists(dir / "out.pdf")) << args;
+  }
+}
+
+// What the PRC file meshgate kept holds.
+struct KeptPrc {
+  bool read = false;
+  std::vector<double> coordinates;
+  size_t triangles = 0;
+  bool coloured = false;
+};
+
+KeptPrc ReadKeptPrc(const fs::path& file) {
+  KeptPrc kept;
+  const std::string bytes = veltest::ReadFileBytes(file);
+  prc::PrcFile prcFile;
+  std::string error;
+  kept.read = prc::ReadPrc(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), prcFile, error);
+  EXPECT_TRUE(kept.read) << file << ": " << error;
+  for (const prc::FileStructure& structure : prcFile.fileStructures)
+    for (const prc::Tess3D& tess : structure.tessellations) {
+      kept.coordinates.insert(kept.coordinates.end(), tess.coordinates.begin(), tess.coordinates.end());
+      for (const prc::TessFace& face : tess.faces) {
+        for (uint32_t n : face.sizesTriangulated) kept.triangles += n;
+        kept.coloured = kept.coloured || face.hasVertexColours;
+      }
+    }
+  return kept;
+}
+
+TEST(MeshgateProgram, ShowsTheWholeModelOfABrepModelAndOnlyItsMeshesWhenAsked) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  const fs::path model = veltest::CorpusDir() / "3dm/v5/v5_my_brep.3dm";  // breps, no mesh objects
+
+  const ProgramRun whole = Meshgate(Quote(model) + " -o whole.pdf --prc whole.prc", dir.path());
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  EXPECT_TRUE(QpdfChecks(dir / "whole.pdf"));
+  const KeptPrc shown = ReadKeptPrc(dir / "whole.prc");
+  EXPECT_GT(shown.triangles, 0u);
+  EXPECT_TRUE(shown.coloured) << "the objects' colours are missing";
+  EXPECT_NE(whole.output.find("  objects    "), std::string::npos) << whole.output;
+  EXPECT_NE(whole.output.find("not meshed: "), std::string::npos) << whole.output;
+  EXPECT_EQ(whole.output.find("\033[K"), std::string::npos) << "a progress line where there is no terminal";
+
+  // Import as it is: a model without mesh objects gives an empty document, as always.
+  const ProgramRun meshes = Meshgate(Quote(model) + " --meshes-only -o meshes.pdf --prc meshes.prc", dir.path());
+  ASSERT_EQ(meshes.status, 0) << meshes.output;
+  EXPECT_TRUE(QpdfChecks(dir / "meshes.pdf"));
+  EXPECT_EQ(ReadKeptPrc(dir / "meshes.prc").triangles, 0u);
+  EXPECT_EQ(meshes.output.find("not meshed"), std::string::npos) << meshes.output;
+}
+
+TEST(MeshgateProgram, MeshesOnlyWritesThePrcImportWroteBefore) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  for (const importtest::PrcBefore& b : importtest::kPrcBefore) {
+    SCOPED_TRACE(b.model);
+    // The library's fixed identifiers, through the program's environment.
+    const ProgramRun fixed = Meshgate("--meshes-only " + Quote(veltest::CorpusDir() / b.model) +
+                                          " -o out.pdf --prc out.prc",
+                                      dir.path(), "VEL_A3D_FIXED_UUIDS=1");
+    ASSERT_EQ(fixed.status, 0) << fixed.output;
+    const std::string prc = veltest::ReadFileBytes(dir / "out.prc");
+    EXPECT_EQ(prc.size(), b.bytes);
+    EXPECT_EQ(importtest::Fingerprint(prc), b.fingerprint);
+  }
+}
+
+TEST(MeshgateProgram, MeshObjectsKeepTheirTrianglesAndGainTheirColours) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  const fs::path model = veltest::CorpusDir() / "3dm/v5/v5_my_mesh.3dm";  // one mesh object
+  const ProgramRun whole = Meshgate(Quote(model) + " -o whole.pdf --prc whole.prc", dir.path());
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const ProgramRun meshes = Meshgate(Quote(model) + " --meshes-only -o meshes.pdf --prc meshes.prc", dir.path());
+  ASSERT_EQ(meshes.status, 0) << meshes.output;
+  const KeptPrc a = ReadKeptPrc(dir / "whole.prc"), b = ReadKeptPrc(dir / "meshes.prc");
+  EXPECT_GT(a.triangles, 0u);
+  EXPECT_EQ(a.coordinates, b.coordinates);
+  EXPECT_TRUE(a.coloured);
+  EXPECT_FALSE(b.coloured);
+  EXPECT_NE(whole.output.find("1 mesh objects"), std::string::npos) << whole.output;
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ std::vector<double> ExpectedCorners(const ON_ClassArray<ON_Mesh>& meshes, int& t
   return corners;
 }
 
+uint64_t Fingerprint(const std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
 long FirstDifference(const std::vector<double>& a, const std::vector<double>& b) {
   if (a.size() != b.size()) return 0;
   for (size_t i = 0; i < a.size(); ++i)

@@ -2,6 +2,7 @@
 // triangle corners the PRC decodes to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,23 @@ long FirstDifference(const std::vector<double>& a, const std::vector<double>& b)
 // qpdf --check passes on the PDF bytes; its report in `output`.
 bool QpdfChecks(const std::string& pdf, std::string& output);
 
+// 64-bit FNV-1a of the bytes, to compare files with ones written earlier.
+uint64_t Fingerprint(const std::string& bytes);
+
 // The 3D stream of the page's first annotation, or "" with a reason.
 std::string PrcStreamOf(const std::string& pdfBytes, std::string& why);
+
+// PRC files of corpus mesh models (no vertex colours) as Import wrote them before
+// vertex colours were written, with the library's fixed identifiers.
+struct PrcBefore {
+  const char* model;  // relative to the corpus
+  size_t bytes;
+  uint64_t fingerprint;
+};
+inline const PrcBefore kPrcBefore[] = {
+    {"3dm/v5/v5_example_file.3dm", 50963, 0x25993652ab1b2420ull},
+    {"3dm/v5/v5_my_mesh.3dm", 573, 0x1f84df5cb3054a24ull},
+    {"3dm/v5/v5_teapot.3dm", 427, 0xf570710986a57e6cull},  // no mesh objects: an empty tessellation
+};
 
 }  // namespace importtest

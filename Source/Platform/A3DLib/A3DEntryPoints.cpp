@@ -5,6 +5,7 @@
 #include "A3DPrcExport.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -136,13 +137,25 @@ A3DStatus A3DTess3DCreate(const A3DTess3DRecord* data, A3DEntity** tessellation)
             return kA3DInvalidData;
         for (uint32_t i = 0; i < data->faceCount; ++i) {
             const A3DTessFaceRecord& f = data->faces[i];
-            if (!RecordOk(&f))
+            if (f.size < offsetof(A3DTessFaceRecord, m_pucRGBAVertices))
                 return kA3DInvalidRecord;
             a3d::TessFace face;
             face.usedEntities = f.usedEntities;
             face.startTriangulated = f.startTriangulated;
             if (!CopyArray(face.triangleCounts, f.triangleCounts, f.triangleCountSize))
                 return kA3DInvalidRecord;
+            if (RecordOk(&f) && f.m_uiRGBAVerticesSize > 0) {
+                // One colour per corner of every triangle the face lists, nothing more.
+                uint64_t triangles = 0;
+                for (uint32_t c : face.triangleCounts)
+                    triangles += c;
+                const uint64_t perCorner = f.m_bIsRGBA ? 4 : 3;
+                if (f.m_uiRGBAVerticesSize != 3 * perCorner * triangles)
+                    return kA3DInvalidRecord;
+                if (!CopyArray(face.rgbaVertices, f.m_pucRGBAVertices, f.m_uiRGBAVerticesSize))
+                    return kA3DInvalidRecord;
+                face.isRgba = f.m_bIsRGBA != 0;
+            }
             t->faces.push_back(std::move(face));
         }
         *tessellation = s.registry.Add(std::move(t));

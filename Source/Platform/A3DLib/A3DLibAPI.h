@@ -39,6 +39,13 @@ struct A3DTessFaceRecord {
     uint32_t startTriangulated;     // first position in the triangle index array
     uint32_t triangleCountSize;     // number of entries in triangleCounts
     const uint32_t* triangleCounts; // triangles per entry
+    // Vertex colours, one per triangle corner in triangle order: 3 bytes (red, green,
+    // blue) each, or 4 with alpha when m_bIsRGBA is set. m_uiRGBAVerticesSize counts
+    // the bytes; 0 for a face without colours. A record that ends before these
+    // fields (an older caller's size) is a face without colours.
+    const uint8_t* m_pucRGBAVertices;
+    uint32_t m_uiRGBAVerticesSize;
+    uint8_t m_bIsRGBA;
 };
 
 struct A3DTess3DRecord {

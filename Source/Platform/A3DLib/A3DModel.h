@@ -25,6 +25,8 @@ struct TessFace {
     uint32_t usedEntities = 0;
     uint32_t startTriangulated = 0;
     std::vector<uint32_t> triangleCounts;
+    std::vector<uint8_t> rgbaVertices;  // per triangle corner, 3 or 4 bytes; empty: no colours
+    bool isRgba = false;
 };
 
 struct Tess3D : Entity {

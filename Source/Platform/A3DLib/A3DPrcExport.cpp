@@ -231,6 +231,28 @@ void WriteTree(SectionWriter& w, const Resolved& r, const ModelFile& model)
     w.NoUserData();
 }
 
+// Corner colours, one per triangle corner: the first in full, each further one as a
+// "same as the one before" bit or the bit clear and its bytes. No count: the reader
+// knows it from the face's triangles.
+void WriteCornerColours(prc::BitWriter& b, const TessFace& face)
+{
+    b.WriteBoolean(face.isRgba);
+    b.WriteBoolean(false);  // not in the optimised form
+    const size_t width = face.isRgba ? 4 : 3;
+    const std::vector<uint8_t>& c = face.rgbaVertices;
+    for (size_t at = 0; at + width <= c.size(); at += width) {
+        if (at > 0) {
+            const bool same = std::equal(c.begin() + static_cast<long>(at - width),
+                                         c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(at));
+            b.WriteBoolean(same);
+            if (same)
+                continue;
+        }
+        for (size_t k = 0; k < width; ++k)
+            b.WriteByte(c[at + k]);
+    }
+}
+
 void WriteTessellations(SectionWriter& w, const Resolved& r)
 {
     prc::BitWriter& b = w.bits;
@@ -270,7 +292,9 @@ void WriteTessellations(SectionWriter& w, const Resolved& r)
             for (uint32_t c : face.triangleCounts)
                 b.WriteUnsigned(c);
             b.WriteUnsigned(0);     // texture coordinate indices
-            b.WriteBoolean(false);  // vertex colours
+            b.WriteBoolean(!face.rgbaVertices.empty());  // vertex colours
+            if (!face.rgbaVertices.empty())
+                WriteCornerColours(b, face);
         }
         b.WriteUnsigned(0);  // texture coordinates
     }

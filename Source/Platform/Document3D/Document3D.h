@@ -12,10 +12,14 @@ namespace doc3d {
 
 using Vec3 = std::array<double, 3>;
 
-// Points and triangles as three point indices each.
+using Rgb = std::array<uint8_t, 3>;
+
+// Points and triangles as three point indices each; optionally a colour for each
+// corner of each triangle (empty when the model has none).
 struct TriangleSet {
   std::vector<Vec3> points;
   std::vector<std::array<uint32_t, 3>> triangles;
+  std::vector<std::array<Rgb, 3>> corner_colours;  // empty, or one entry per triangle
 
   bool Empty() const { return triangles.empty(); }
 };
@@ -55,7 +59,12 @@ struct Image {
   std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
 };
 
-// Shaded rendering (head-lamp light, both faces lit) on a white background.
+// The colour of triangles without colours of their own.
+constexpr Rgb kDefaultShadeColour{158, 179, 214};
+
+// Shaded rendering (head-lamp light, both faces lit) on a white background; corner
+// colours, where the set has them, are blended across each triangle.
+
 Image RenderPoster(const TriangleSet& set, const View& view, int width, int height);
 
 // Writes an 8-bit RGB PNG; false with a reason when the file cannot be written.

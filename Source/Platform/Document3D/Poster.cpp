@@ -28,7 +28,9 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
   std::vector<double> inv_depth_buffer(static_cast<size_t>(w) * h, 0.0);
   const float base[3] = {0.62f, 0.70f, 0.84f};
 
-  for (const auto& tri : set.triangles) {
+  const bool coloured = !set.corner_colours.empty() && set.corner_colours.size() == set.triangles.size();
+  for (size_t ti = 0; ti < set.triangles.size(); ++ti) {
+    const auto& tri = set.triangles[ti];
     if (tri[0] >= set.points.size() || tri[1] >= set.points.size() || tri[2] >= set.points.size()) continue;
     const Vec3& a = set.points[tri[0]];
     const Vec3& b = set.points[tri[1]];
@@ -75,7 +77,21 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
         size_t at = static_cast<size_t>(y) * w + x;
         if (inv_depth <= inv_depth_buffer[at]) continue;
         inv_depth_buffer[at] = inv_depth;
-        for (int k = 0; k < 3; ++k) colour[at * 3 + k] = base[k] * shade;
+        if (!coloured) {
+          for (int k = 0; k < 3; ++k) colour[at * 3 + k] = base[k] * shade;
+          continue;
+        }
+        // Corner colours blended with perspective-correct weights. Dark colours are
+        // lifted towards grey (black by up to kDarkLift) so that the shading still
+        // shows their shape; saturated colours stay as they are.
+        constexpr double kDarkLift = 0.3;
+        const auto& cc = set.corner_colours[ti];
+        const double p0 = w0 * s[0].inv_depth / inv_depth, p1 = w1 * s[1].inv_depth / inv_depth;
+        const double p2 = 1.0 - p0 - p1;
+        double rgb[3];
+        for (int k = 0; k < 3; ++k) rgb[k] = (p0 * cc[0][k] + p1 * cc[1][k] + p2 * cc[2][k]) / 255.0;
+        const double lift = kDarkLift * (1.0 - std::max({rgb[0], rgb[1], rgb[2]}));
+        for (int k = 0; k < 3; ++k) colour[at * 3 + k] = static_cast<float>(rgb[k] + lift) * shade;
       }
     }
   }

@@ -40,6 +40,21 @@ bool AppendFace(const prc::Tess3D& tess, const prc::TessFace& face, uint32_t poi
     }
     out.triangles.push_back(tri);
   }
+  // Colours, once any face has them: earlier triangles get the default colour.
+  const size_t width = face.isRgba ? 4 : 3;
+  const bool coloured = face.hasVertexColours && face.rgbaVertices.size() >= static_cast<size_t>(count) * 3 * width;
+  if (!coloured && out.corner_colours.empty()) return true;
+  const std::array<Rgb, 3> plain{kDefaultShadeColour, kDefaultShadeColour, kDefaultShadeColour};
+  out.corner_colours.resize(out.triangles.size() - count, plain);
+  for (uint32_t t = 0; t < count; ++t) {
+    std::array<Rgb, 3> corners = plain;
+    if (coloured)
+      for (size_t k = 0; k < 3; ++k) {
+        const uint8_t* c = face.rgbaVertices.data() + (static_cast<size_t>(t) * 3 + k) * width;
+        corners[k] = Rgb{c[0], c[1], c[2]};
+      }
+    out.corner_colours.push_back(corners);
+  }
   return true;
 }
 

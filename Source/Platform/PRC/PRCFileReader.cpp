@@ -284,7 +284,46 @@ public:
         SkipUserData();
     }
 
-    TessFace ReadFace()
+    // Colours of the corners of the face's triangles. Only triangle lists have a known
+    // number of corners here; the triangles must lie in the index array already read,
+    // which bounds what a count in the file can make this allocate.
+    void ReadCornerColours(const Tess3D& t, TessFace& face)
+    {
+        uint64_t perTriangle = 0;
+        if (face.usedEntities == kFaceTriangleOneNormal)
+            perTriangle = 4;
+        else if (face.usedEntities == kFaceTriangle)
+            perTriangle = 6;
+        else
+            throw PrcFormatError("vertex colours of face kind " + std::to_string(face.usedEntities) +
+                                 " are not supported");
+        uint64_t triangles = 0;
+        for (uint32_t c : face.sizesTriangulated)
+            if ((triangles += c) > t.triangulatedIndices.size())
+                break;  // too many already; the sum stays far from overflowing
+        if (triangles > t.triangulatedIndices.size() ||
+            face.startTriangulated + perTriangle * triangles > t.triangulatedIndices.size())
+            throw PrcFormatError("a face with vertex colours lists more triangles than the tessellation holds");
+        face.isRgba = m_r.ReadBoolean();
+        if (m_r.ReadBoolean())
+            throw PrcFormatError("optimised vertex colours are not supported");
+        const size_t width = face.isRgba ? 4 : 3;
+        const uint64_t corners = 3 * triangles;
+        m_r.RequireElements(corners, 1, "vertex colours");
+        face.rgbaVertices.reserve(static_cast<size_t>(corners) * width);
+        for (uint64_t i = 0; i < corners; ++i) {
+            if (i > 0 && m_r.ReadBoolean()) {  // same as the corner before
+                const size_t at = face.rgbaVertices.size() - width;
+                for (size_t k = 0; k < width; ++k)
+                    face.rgbaVertices.push_back(face.rgbaVertices[at + k]);
+                continue;
+            }
+            for (size_t k = 0; k < width; ++k)
+                face.rgbaVertices.push_back(m_r.ReadByte());
+        }
+    }
+
+    TessFace ReadFace(const Tess3D& t)
     {
         TessFace face;
         ExpectType(kTypeTessFace, "tessellated face");
@@ -297,7 +336,7 @@ public:
         face.textureCoordIndexCount = m_r.ReadUnsigned();
         face.hasVertexColours = m_r.ReadBoolean();
         if (face.hasVertexColours)
-            throw PrcFormatError("vertex colours are not supported");
+            ReadCornerColours(t, face);
         if (!face.lineAttributes.empty())
             face.behaviour = m_r.ReadUnsigned();
         return face;
@@ -321,7 +360,7 @@ public:
         const uint32_t faces = m_r.ReadUnsigned();
         m_r.RequireElements(faces, 16, "faces");
         for (uint32_t i = 0; i < faces; ++i)
-            t.faces.push_back(ReadFace());
+            t.faces.push_back(ReadFace(t));
         t.textureCoordinates = ReadDoubles("texture coordinates");
         return t;
     }

@@ -21,6 +21,8 @@ struct TessFace {
     std::vector<uint32_t> sizesTriangulated;
     uint32_t textureCoordIndexCount = 0;
     bool hasVertexColours = false;
+    bool isRgba = false;                // 4 bytes a colour (with alpha), else 3
+    std::vector<uint8_t> rgbaVertices;  // one colour per triangle corner, in triangle order
     uint32_t behaviour = 0;
 };
 

@@ -1,0 +1,212 @@
+// Breps tessellated by Open CASCADE's BRepMesh over the shape OcctBrep builds.
+#include "OcctMesher.h"
+
+#include "OcctBrep.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomLib.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <map>
+
+namespace velocct {
+namespace {
+
+// Stops the mesher between faces once the brep has taken its time.
+class Deadline : public Message_ProgressIndicator {
+ public:
+  explicit Deadline(double seconds)
+      : end_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(seconds))) {}
+  Standard_Boolean UserBreak() override { return std::chrono::steady_clock::now() > end_; }
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+
+using FloatPoint = std::array<float, 3>;
+FloatPoint Key(const gp_Pnt& p) {
+  return {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())};
+}
+
+// Whether the face's triangles leave a gap inside the face: with nodes welded
+// by position (poles and seams close up), the edges used by one triangle only
+// must be exactly the segments of the face's boundary edges. BRepMesh now and
+// then drops triangles near poles at some deflections.
+bool HasGaps(const TopoDS_Face& face, const Handle(Poly_Triangulation)& tri, const TopLoc_Location& loc) {
+  std::map<FloatPoint, int> ids;
+  std::vector<int> node(tri->NbNodes() + 1);
+  for (int i = 1; i <= tri->NbNodes(); ++i) node[i] = ids.emplace(Key(tri->Node(i)), static_cast<int>(ids.size())).first->second;
+  std::map<std::pair<int, int>, int> uses;
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    for (int k = 0; k < 3; ++k) {
+      const int a = node[n[k]], b = node[n[(k + 1) % 3]];
+      if (a != b) ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int free = 0;
+  for (const auto& u : uses) free += u.second == 1;
+  int boundary = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, face)) continue;
+    const Handle(Poly_PolygonOnTriangulation) poly = BRep_Tool::PolygonOnTriangulation(e, tri, loc);
+    if (poly.IsNull()) return true;
+    boundary += poly->NbNodes() - 1;
+  }
+  return free != boundary;
+}
+
+// One face's triangles appended to the mesh; false when it has none.
+bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
+  TopLoc_Location loc;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+  if (tri.IsNull() || tri->NbTriangles() == 0) return false;
+  const gp_Trsf trsf = loc.Transformation();
+  const bool reversed = face.Orientation() == TopAbs_REVERSED;
+  const int base = mesh.m_V.Count();
+  const int n = tri->NbNodes();
+  // Normals from the surface at each node's parameters, turned with the face.
+  TopLoc_Location sloc;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, sloc);
+  bool normalsOk = tri->HasUVNodes() && !surface.IsNull();
+  std::vector<ON_3fVector> normals;
+  if (normalsOk) normals.reserve(n);
+  for (int i = 1; i <= n; ++i) {
+    const gp_Pnt p = tri->Node(i).Transformed(trsf);
+    mesh.m_V.Append(ON_3fPoint(static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())));
+    if (normalsOk) {
+      gp_Dir d;
+      if (GeomLib::NormEstim(surface, tri->UVNode(i), 1e-7, d) > 1) {
+        normalsOk = false;
+        continue;
+      }
+      d.Transform(sloc.Transformation());
+      if (reversed) d.Reverse();
+      normals.emplace_back(static_cast<float>(d.X()), static_cast<float>(d.Y()), static_cast<float>(d.Z()));
+    }
+  }
+  const int firstFace = mesh.m_F.Count();
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int a, b, c;
+    tri->Triangle(i).Get(a, b, c);
+    if (reversed) std::swap(b, c);
+    // Triangles fanned out of a pole have two corners on it: nothing to draw.
+    const ON_3fPoint &pa = mesh.m_V[base + a - 1], &pb = mesh.m_V[base + b - 1], &pc = mesh.m_V[base + c - 1];
+    auto same = [](const ON_3fPoint& p, const ON_3fPoint& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    if (same(pa, pb) || same(pb, pc) || same(pc, pa)) continue;
+    ON_MeshFace f;
+    f.vi[0] = base + a - 1;
+    f.vi[1] = base + b - 1;
+    f.vi[2] = f.vi[3] = base + c - 1;
+    mesh.m_F.Append(f);
+  }
+  if (!normalsOk) {
+    // Normals of the face's own triangles, averaged at its nodes.
+    normals.assign(n, ON_3fVector(0.0f, 0.0f, 0.0f));
+    for (int i = firstFace; i < mesh.m_F.Count(); ++i) {
+      const ON_MeshFace& f = mesh.m_F[i];
+      const ON_3dPoint p0 = mesh.m_V[f.vi[0]], p1 = mesh.m_V[f.vi[1]], p2 = mesh.m_V[f.vi[2]];
+      const ON_3dVector fn = ON_CrossProduct(p1 - p0, p2 - p0);
+      for (int k = 0; k < 3; ++k) {
+        ON_3fVector& v = normals[f.vi[k] - base];
+        v = ON_3fVector(v.x + static_cast<float>(fn.x), v.y + static_cast<float>(fn.y), v.z + static_cast<float>(fn.z));
+      }
+    }
+    for (ON_3fVector& v : normals) {
+      const double len = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+      v = len > 0 ? ON_3fVector(float(v.x / len), float(v.y / len), float(v.z / len)) : ON_3fVector(0.0f, 0.0f, 1.0f);
+    }
+  }
+  for (const ON_3fVector& v : normals) mesh.m_N.Append(v);
+  return true;
+}
+
+}  // namespace
+
+int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why, int* failedFaces) {
+  if (failedFaces) *failedFaces = 0;
+  std::string problem = CheckBrep(brep);
+  if (!problem.empty()) {
+    *why = "damaged brep (" + problem + ")";
+    return 0;
+  }
+  if (!(settings.chordal > 0.0) || !std::isfinite(settings.chordal)) {
+    *why = "no chordal tolerance";
+    return 0;
+  }
+  try {
+    TopoDS_Shape shape;
+    if (!BuildShape(brep, settings.tolerance, shape, &problem)) {
+      *why = "damaged brep (" + problem + ")";
+      return 0;
+    }
+    IMeshTools_Parameters params;
+    params.Deflection = settings.chordal;
+    params.Angle = settings.angle > 0.0 ? settings.angle : 0.35;
+    params.Relative = Standard_False;
+    params.InParallel = Standard_False;
+    params.MinSize = std::max(settings.chordal * 1e-3, settings.tolerance);
+    Handle(Deadline) deadline = new Deadline(settings.timeLimit);
+    // A face left with a gap or without triangles is meshed again, the whole
+    // shape at a smaller deflection so that neighbours keep sharing edge points.
+    int failed = 0;
+    for (const double factor : {1.0, 0.7, 0.45}) {
+      params.Deflection = settings.chordal * factor;
+      if (factor != 1.0) BRepTools::Clean(shape);
+      BRepMesh_IncrementalMesh mesher(shape, params, deadline->Start());
+      if (deadline->UserBreak()) {
+        *why = "the mesher took too long";
+        return 0;
+      }
+      failed = 0;
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        TopLoc_Location loc;
+        const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+        if (tri.IsNull() || HasGaps(face, tri, loc)) ++failed;
+      }
+      if (failed == 0) break;
+    }
+    ON_Mesh out;
+    int meshed = 0;
+    failed = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+      if (AppendFace(TopoDS::Face(ex.Current()), out))
+        ++meshed;
+      else
+        ++failed;
+    }
+    if (failedFaces) *failedFaces = failed;
+    if (meshed == 0) {
+      *why = "the mesher gave no triangles";
+      return 0;
+    }
+    mesh = std::move(out);
+    return meshed;
+  } catch (const Standard_Failure& e) {
+    *why = std::string("the mesher failed (") + e.DynamicType()->Name() +
+           (e.GetMessageString() && *e.GetMessageString() ? std::string(": ") + e.GetMessageString() : "") + ")";
+  } catch (const std::exception& e) {
+    *why = std::string("the mesher failed (") + e.what() + ")";
+  }
+  return 0;
+}
+
+}  // namespace velocct

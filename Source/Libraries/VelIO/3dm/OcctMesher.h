@@ -1,0 +1,26 @@
+// Tessellation of breps by Open CASCADE's BRepMesh. This header is free of Open
+// CASCADE types so that the rest of the library does not compile its headers.
+#pragma once
+
+#include "opennurbs.h"
+
+#include <string>
+
+namespace velocct {
+
+struct MeshSettings {
+  double chordal = 0.0;      // largest distance between triangles and surface, model units
+  double angle = 0.35;       // largest angle between neighbouring triangle normals, radians
+  double tolerance = 1e-6;   // smallest vertex and edge tolerance given to the shape
+  double timeLimit = 120.0;  // seconds one brep may take before the mesher is stopped
+};
+
+// Every face of the brep tessellated into `mesh` (replaced): triangles oriented
+// by the faces' normals, vertex normals from the surfaces. Faces that share an
+// edge share its points, so a closed brep gives a closed mesh. Returns the number
+// of faces meshed; 0 with the reason in *why when the brep is damaged, the mesher
+// failed or gave nothing. `failedFaces` gets the faces left without triangles.
+int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why,
+             int* failedFaces = nullptr);
+
+}  // namespace velocct

@@ -1,0 +1,102 @@
+// Whole-model display meshes on the corpus models with the most brep faces:
+// tessellation time per face and per million triangles, stored meshes, and the
+// time against reading the model alone (what the mesher adds to a conversion).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Vel3DM.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Model {
+  std::string path, name;
+  int faces = 0;         // brep faces of the visible and hidden breps and surfaces
+  double readSeconds = 0;  // best of a few reads
+};
+
+double ReadSeconds(const std::string& path) {
+  double best = 1e30;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ONX_Model model;
+    model.Read(path.c_str());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+// The corpus files with the most brep faces.
+std::vector<Model> LargestBrepModels(size_t count) {
+  std::vector<Model> models;
+  const fs::path dir = fs::path(VEL_REPO_DIR).parent_path() / "shared" / "corpus" / "3dm";
+  if (!fs::exists(dir)) return models;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file() || e.path().extension() != ".3dm") continue;
+    ONX_Model model;
+    if (!model.Read(e.path().c_str())) continue;
+    Model m{e.path().string(), e.path().filename().string()};
+    for (int i = 0; i < model.m_object_table.Count(); ++i) {
+      if (const ON_Brep* b = ON_Brep::Cast(model.m_object_table[i].m_object)) m.faces += b->FaceCount();
+    }
+    if (m.faces > 0) models.push_back(m);
+  }
+  std::sort(models.begin(), models.end(), [](const Model& a, const Model& b) { return a.faces > b.faces; });
+  if (models.size() > count) models.resize(count);
+  for (Model& m : models) m.readSeconds = ReadSeconds(m.path);
+  return models;
+}
+
+void Mesh(benchmark::State& state, const Model& m, int useStored) {
+  VelDisplayMeshOptions options;
+  options.bUseStoredMeshes = useStored;
+  double seconds = 0;
+  long triangles = 0;
+  int tessellatedFaces = 0;
+  for (auto _ : state) {
+    ON_ClassArray<ON_Mesh> meshes;
+    VelDisplayMeshReport report;
+    const auto t0 = std::chrono::steady_clock::now();
+    Vel3DM::_3DMToDisplayMeshes(m.path.c_str(), meshes, options, &report);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    triangles = 0;
+    for (int i = 0; i < meshes.Count(); ++i) triangles += meshes[i].TriangleCount() + 2 * meshes[i].QuadCount();
+    tessellatedFaces = report.tessellated ? m.faces : 0;
+  }
+  const double per = seconds / static_cast<double>(state.iterations());
+  state.counters["faces"] = m.faces;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  if (tessellatedFaces) state.counters["ms_per_face"] = 1e3 * per / tessellatedFaces;
+  if (triangles) state.counters["s_per_Mtri"] = per / (triangles * 1e-6);
+  // The whole call (read included) against reading the model alone.
+  state.counters["x_read"] = per / m.readSeconds;
+  state.counters["mesh_share"] = (per - m.readSeconds) / per;
+}
+
+void Register() {
+  for (const Model& m : LargestBrepModels(5)) {
+    benchmark::RegisterBenchmark(("Tessellate/" + m.name).c_str(), [m](benchmark::State& s) { Mesh(s, m, 0); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark(("StoredOrTessellate/" + m.name).c_str(),
+                                 [m](benchmark::State& s) { Mesh(s, m, 1); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Register();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

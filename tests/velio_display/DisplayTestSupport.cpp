@@ -1,0 +1,159 @@
+#include "DisplayTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace veldisplay_test {
+
+namespace {
+
+ON_3dPoint ClosestOnTriangle(const ON_3dPoint& p, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c) {
+  // Ericson, Real-Time Collision Detection, 5.1.5 (Voronoi regions of the triangle).
+  const ON_3dVector ab = b - a, ac = c - a, ap = p - a;
+  const double d1 = ab * ap, d2 = ac * ap;
+  if (d1 <= 0 && d2 <= 0) return a;
+  const ON_3dVector bp = p - b;
+  const double d3 = ab * bp, d4 = ac * bp;
+  if (d3 >= 0 && d4 <= d3) return b;
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + (d1 / (d1 - d3)) * ab;
+  const ON_3dVector cp = p - c;
+  const double d5 = ab * cp, d6 = ac * cp;
+  if (d6 >= 0 && d5 <= d6) return c;
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + (d2 / (d2 - d6)) * ac;
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
+  const double denom = 1.0 / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+template <class F>
+void ForEachTriangle(const ON_Mesh& mesh, F f) {
+  for (int i = 0; i < mesh.m_F.Count(); ++i) {
+    const ON_MeshFace& face = mesh.m_F[i];
+    const ON_3dPoint p0 = mesh.Vertex(face.vi[0]), p1 = mesh.Vertex(face.vi[1]), p2 = mesh.Vertex(face.vi[2]);
+    f(p0, p1, p2);
+    if (face.IsQuad()) f(p0, p2, mesh.Vertex(face.vi[3]));
+  }
+}
+
+}  // namespace
+
+double MeshArea(const ON_Mesh& mesh) {
+  double area = 0;
+  ForEachTriangle(mesh, [&](const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c) {
+    area += 0.5 * ON_CrossProduct(b - a, c - a).Length();
+  });
+  return area;
+}
+
+int NakedEdgeCount(const ON_Mesh& mesh) {
+  const ON_MeshTopology& top = mesh.Topology();
+  int naked = 0;
+  for (int i = 0; i < top.m_tope.Count(); ++i)
+    if (top.m_tope[i].m_topf_count == 1) ++naked;
+  return naked;
+}
+
+TriangleGrid::TriangleGrid(const ON_Mesh& mesh) {
+  ForEachTriangle(mesh, [&](const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c) {
+    tris_.push_back({a, b, c});
+    box_.Set(a, true);
+    box_.Set(b, true);
+    box_.Set(c, true);
+  });
+  if (tris_.empty()) return;
+  // Cells about twice a triangle's size: a surface mesh fills few of them, with
+  // a handful of triangles each.
+  double area = 0;
+  for (const Tri& t : tris_) area += 0.5 * ON_CrossProduct(t.b - t.a, t.c - t.a).Length();
+  const ON_3dVector d = box_.Diagonal();
+  double cell = std::max(2.0 * std::sqrt(area / tris_.size()), 1e-9 * std::max(1.0, d.Length()));
+  // At most a million cells.
+  while ((d.x / cell + 1) * (d.y / cell + 1) * (d.z / cell + 1) > 1e6) cell *= 1.25;
+  for (int k = 0; k < 3; ++k) {
+    n_[k] = std::max(1, static_cast<int>(d[k] / cell) + 1);
+    step_[k] = std::max(d[k] / n_[k], 1e-12);
+  }
+  cells_.resize(static_cast<size_t>(n_[0]) * n_[1] * n_[2]);
+  for (size_t t = 0; t < tris_.size(); ++t) {
+    int lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      const double mn = std::min({tris_[t].a[k], tris_[t].b[k], tris_[t].c[k]});
+      const double mx = std::max({tris_[t].a[k], tris_[t].b[k], tris_[t].c[k]});
+      lo[k] = std::clamp(static_cast<int>((mn - box_.m_min[k]) / step_[k]), 0, n_[k] - 1);
+      hi[k] = std::clamp(static_cast<int>((mx - box_.m_min[k]) / step_[k]), 0, n_[k] - 1);
+    }
+    for (int k = lo[2]; k <= hi[2]; ++k)
+      for (int j = lo[1]; j <= hi[1]; ++j)
+        for (int i = lo[0]; i <= hi[0]; ++i) cells_[Cell(i, j, k)].push_back(static_cast<int>(t));
+  }
+}
+
+double TriangleGrid::Distance(const ON_3dPoint& p) const {
+  if (tris_.empty()) return ON_DBL_MAX;
+  int c[3];
+  for (int k = 0; k < 3; ++k) c[k] = std::clamp(static_cast<int>((p[k] - box_.m_min[k]) / step_[k]), 0, n_[k] - 1);
+  // The distance from p to the box outside it: rings closer than that are empty.
+  double outside = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double e = std::max({box_.m_min[k] - p[k], p[k] - box_.m_max[k], 0.0});
+    outside += e * e;
+  }
+  outside = std::sqrt(outside);
+  // Rings grow only along axes with more than one cell: a flat mesh has one
+  // cell across its thickness, which the first ring covers whole.
+  double minStep = ON_DBL_MAX;
+  for (int k = 0; k < 3; ++k)
+    if (n_[k] > 1) minStep = std::min(minStep, step_[k]);
+  double best = ON_DBL_MAX;
+  const int maxRing = std::max({n_[0], n_[1], n_[2]});
+  for (int r = 0; r <= maxRing; ++r) {
+    // Every triangle within (r) * minStep of p's cell has been seen after ring r.
+    for (int k = c[2] - r; k <= c[2] + r; ++k) {
+      if (k < 0 || k >= n_[2]) continue;
+      for (int j = c[1] - r; j <= c[1] + r; ++j) {
+        if (j < 0 || j >= n_[1]) continue;
+        for (int i = c[0] - r; i <= c[0] + r; ++i) {
+          if (i < 0 || i >= n_[0]) continue;
+          if (std::max({std::abs(i - c[0]), std::abs(j - c[1]), std::abs(k - c[2])}) != r) continue;
+          for (int t : cells_[Cell(i, j, k)]) {
+            const Tri& tri = tris_[t];
+            best = std::min(best, p.DistanceTo(ClosestOnTriangle(p, tri.a, tri.b, tri.c)));
+          }
+        }
+      }
+    }
+    if (minStep == ON_DBL_MAX || best <= outside + r * minStep) break;
+  }
+  return best;
+}
+
+Display MeshFile(const fs::path& file, const VelDisplayMeshOptions& options) {
+  Display d;
+  d.rc = Vel3DM::_3DMToDisplayMeshes(file.c_str(), d.meshes, options, &d.report);
+  return d;
+}
+
+void WriteModel(const fs::path& file, std::vector<std::unique_ptr<ON_Object>> objects) {
+  ONX_Model model;
+  ON_Layer& layer = model.m_layer_table.AppendNew();
+  layer.SetLayerName(L"Default");
+  layer.SetLayerIndex(0);
+  layer.m_layer_id = onmodel_test::NewUuid();
+  layer.SetColor(ON_Color(200, 100, 50));
+  for (auto& o : objects) {
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    entry.m_object = o.release();
+    entry.m_bDeleteObject = true;
+    entry.m_attributes.m_layer_index = 0;
+    entry.m_attributes.m_uuid = onmodel_test::NewUuid();
+  }
+  model.Polish();
+  ASSERT_TRUE(model.Write(file.c_str(), 4, nullptr, nullptr)) << file;
+}
+
+}  // namespace veldisplay_test

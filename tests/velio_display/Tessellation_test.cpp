@@ -1,0 +1,188 @@
+// Our tessellation of the corpus (stored meshes ignored) against rhino3dm's
+// tight boxes of the objects and against the render meshes the files store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "DisplayTestSupport.h"
+
+namespace {
+
+using namespace veldisplay_test;  // NOLINT: helper names
+using minijson::Value;
+
+VelDisplayMeshOptions Tessellate() {
+  VelDisplayMeshOptions o;
+  o.bUseStoredMeshes = 0;
+  return o;
+}
+
+// The meshes of a run by object index.
+std::map<int, const ON_Mesh*> ByObject(const Display& d) {
+  std::map<int, const ON_Mesh*> m;
+  for (int i = 0; i < d.meshes.Count(); ++i) m[d.report.objectIndex[i]] = &d.meshes[i];
+  return m;
+}
+
+ON_BoundingBox Box(const ON_Mesh& mesh) {
+  ON_BoundingBox b;
+  for (int i = 0; i < mesh.VertexCount(); ++i) b.Set(mesh.Vertex(i), true);
+  return b;
+}
+
+// Every edge used by two trims: the brep encloses a volume.
+bool Closed(const ON_Brep& brep) {
+  for (int i = 0; i < brep.m_E.Count(); ++i)
+    if (brep.m_E[i].m_ti.Count() != 2) return false;
+  return brep.m_E.Count() > 0;
+}
+
+// The render meshes a brep stores, merged; empty when a face has none.
+ON_Mesh StoredMesh(const ON_Brep& brep) {
+  ON_SimpleArray<const ON_Mesh*> faces;
+  ON_Mesh merged;
+  if (brep.GetMesh(ON::render_mesh, faces) != brep.FaceCount()) return merged;
+  for (int i = 0; i < faces.Count(); ++i) merged.Append(*faces[i]);
+  return merged;
+}
+
+struct StoredStats {
+  int breps = 0, closed = 0, coarse = 0;
+  double worstArea = 0, worstDistance = 0;  // relative area difference; distance / tolerance
+  std::string worstAreaWhere, worstDistanceWhere;
+};
+
+// Our tessellation of each brep against what the file stores for it; closed
+// breps give closed meshes.
+void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s) {
+  const double tol = d.report.tolerance;
+  for (const auto& [index, mesh] : ByObject(d)) {
+    const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[index].m_object);
+    if (!brep) continue;
+    const std::string what = name + " object " + std::to_string(index);
+    if (Closed(*brep)) {
+      EXPECT_EQ(NakedEdgeCount(*mesh), 0) << what;
+      ++s.closed;
+    }
+    const ON_Mesh stored = StoredMesh(*brep);
+    if (stored.FaceCount() == 0) continue;
+    ++s.breps;
+    const double ours = MeshArea(*mesh), theirs = MeshArea(stored);
+    const double area = std::fabs(ours - theirs) / theirs;
+    EXPECT_LE(area, 0.01) << what << ": area " << ours << ", stored " << theirs;
+    if (area > s.worstArea) {
+      s.worstArea = area;
+      s.worstAreaWhere = what;
+    }
+    // Where the stored mesh is coarser than our tolerance (its triangles cut
+    // across curved faces and trim edges further than that), the allowance is
+    // its own distance from the surface: how far its edge midpoints and
+    // centroids are from our mesh.
+    const TriangleGrid oursGrid(*mesh);
+    double coarse = 0;
+    for (int i = 0; i < stored.m_F.Count(); ++i) {
+      const ON_MeshFace& t = stored.m_F[i];
+      const int n = t.IsQuad() ? 4 : 3;
+      ON_3dPoint centroid(0, 0, 0);
+      for (int k = 0; k < n; ++k) {
+        const ON_3dPoint a = stored.Vertex(t.vi[k]), b = stored.Vertex(t.vi[(k + 1) % n]);
+        coarse = std::max(coarse, oursGrid.Distance(0.5 * (a + b)));
+        centroid = centroid + a / n;
+      }
+      coarse = std::max(coarse, oursGrid.Distance(centroid));
+    }
+    const double allowed = 2 * std::max(tol, coarse);
+    const TriangleGrid grid(stored);
+    double far = 0;
+    for (int v = 0; v < mesh->VertexCount(); ++v) far = std::max(far, grid.Distance(mesh->Vertex(v)));
+    EXPECT_LE(far, allowed) << what << ": tolerance " << tol << ", stored mesh off by " << coarse;
+    if (coarse > tol) ++s.coarse;
+    if (far / (allowed / 2) > s.worstDistance) {
+      s.worstDistance = far / (allowed / 2);
+      s.worstDistanceWhere = what;
+    }
+  }
+}
+
+TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
+  VEL_REQUIRE_CORPUS();
+  const auto files = veltest::CorpusFiles("3dm", {".3dm"});
+  std::vector<std::string> args;
+  for (const auto& f : files) args.push_back(f.string());
+  Value reference;
+  VEL_RHINO3DM_OR_SKIP("tests/velio_display/display_boxes.js", args, &reference);
+  ASSERT_EQ(reference.size(), files.size());
+  StoredStats stored;
+
+  int compared = 0, notMeshed = 0, tight = 0;
+  double worst = 0;  // largest deviation as a share of the tolerance
+  std::string worstWhere;
+  for (size_t f = 0; f < files.size(); ++f) {
+    SCOPED_TRACE(files[f].string());
+    const Value& file = reference[f];
+    if (!file["error"].IsNull()) continue;
+    ONX_Model model;
+    if (!model.Read(files[f].c_str())) continue;
+    const Display d = MeshFile(files[f], Tessellate());
+    ASSERT_EQ(d.rc, 1);
+    const auto meshes = ByObject(d);
+    CompareBreps(model, d, files[f].filename().string(), stored);
+    // rhino3dm lists classes this reader passes over: keep to the ones both know.
+    int ours = 0;
+    for (const Value& ref : file["objects"].arr) {
+      if (ours >= model.m_object_table.Count()) break;
+      const ON_Object* o = model.m_object_table[ours].m_object;
+      if (onmodel_test::Rhino3dmClassName(o ? o->ClassId()->ClassName() : "") != ref["cls"].str) continue;
+      const int index = ours++;
+      if (ref["box"].IsNull()) continue;
+      const auto it = meshes.find(index);
+      if (it == meshes.end()) {
+        ++notMeshed;  // hidden, or listed as unmeshed
+        continue;
+      }
+      const ON_BoundingBox box = Box(*it->second);
+      const double size = std::max(1.0, box.Diagonal().Length());
+      // The mesh's points are on the surface, in single precision.
+      const double eps = 1e-6 * size;
+      const double tol = d.report.tolerance;
+      const std::string what = "object " + std::to_string(index) + " " + ref["cls"].str;
+      // Inside rhino3dm's enclosing box, around every point of every edge.
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(box.m_min[k], ref["box"][k].num - eps) << what;
+        EXPECT_LE(box.m_max[k], ref["box"][k + 3].num + eps) << what;
+        if (!ref["edgeBox"].IsNull()) {
+          EXPECT_LE(box.m_min[k], ref["edgeBox"][k].num + tol + eps) << what;
+          EXPECT_GE(box.m_max[k], ref["edgeBox"][k + 3].num - tol - eps) << what;
+        }
+      }
+      // The tight box where rhino3dm gives one.
+      if (!ref["tight"].IsNull()) {
+        double dev = 0;
+        for (int k = 0; k < 3; ++k) {
+          dev = std::max(dev, std::fabs(box.m_min[k] - ref["tight"][k].num));
+          dev = std::max(dev, std::fabs(box.m_max[k] - ref["tight"][k + 3].num));
+        }
+        EXPECT_LE(dev, tol + eps) << what;
+        if (dev / tol > worst) {
+          worst = dev / tol;
+          worstWhere = files[f].filename().string() + " object " + std::to_string(index);
+        }
+        ++tight;
+      }
+      ++compared;
+    }
+  }
+  std::printf("boxes compared %d (tight boxes %d), not meshed %d, worst tight box deviation %.3g of the tolerance (%s)\n",
+              compared, tight, notMeshed, worst, worstWhere.c_str());
+  std::printf("breps with stored meshes %d: worst area difference %.3g %% (%s), worst distance %.3g of the "
+              "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
+              stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
+              stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
+  EXPECT_GT(compared, 300);
+  EXPECT_GE(stored.breps, 30);
+}
+
+}  // namespace
