@@ -78,20 +78,16 @@ void CompareBreps(const ONX_Model& model, const Display& d, const std::string& n
       s.worstAreaWhere = what;
     }
     // Where the stored mesh is coarser than our tolerance (its triangles cut
-    // across curved faces and trim edges further than that), the allowance is
-    // its own distance from the surface: how far its edge midpoints and
-    // centroids are from our mesh.
+    // across curved faces further than that), the allowance is its own
+    // distance from the surface: how far its triangles' centroids are from our mesh.
     const TriangleGrid oursGrid(*mesh);
     double coarse = 0;
-    for (int i = 0; i < stored.m_F.Count(); ++i) {
+    const int stride = std::max(1, stored.m_F.Count() / 20000);  // enough samples to see the coarseness
+    for (int i = 0; i < stored.m_F.Count(); i += stride) {
       const ON_MeshFace& t = stored.m_F[i];
       const int n = t.IsQuad() ? 4 : 3;
       ON_3dPoint centroid(0, 0, 0);
-      for (int k = 0; k < n; ++k) {
-        const ON_3dPoint a = stored.Vertex(t.vi[k]), b = stored.Vertex(t.vi[(k + 1) % n]);
-        coarse = std::max(coarse, oursGrid.Distance(0.5 * (a + b)));
-        centroid = centroid + a / n;
-      }
+      for (int k = 0; k < n; ++k) centroid = centroid + stored.Vertex(t.vi[k]) / n;
       coarse = std::max(coarse, oursGrid.Distance(centroid));
     }
     const double allowed = 2 * std::max(tol, coarse);
