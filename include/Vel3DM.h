@@ -11,8 +11,10 @@
 
 // How Vel3DM::_3DMToDisplayMeshes shows a model's surfaces as meshes.
 struct VelDisplayMeshOptions {
-  double tolerance = 0.0;     // chordal deviation in model units; 0 = relative to the model's size
-  double angle = 0.0;         // angular deviation in radians; 0 = the mesher's default
+  // Chordal deviation in model units; 0 = 0.1 % of the diagonal of the box of the
+  // visible surfaces and meshes. Never taken below a millionth of that diagonal.
+  double tolerance = 0.0;
+  double angle = 0.0;         // angular deviation in radians; 0 = 0.35 (20 degrees)
   int bUseStoredMeshes = 1;   // objects with stored render meshes are shown by them
   // Called after each object with the objects done and the total; may be null.
   void (*progress)(void* context, int done, int total) = nullptr;
@@ -26,7 +28,10 @@ struct VelDisplayMeshReport {
   int tessellated = 0;        // breps, surfaces and extrusions tessellated here
   double tolerance = 0.0;     // the chordal tolerance used
   std::vector<int> objectIndex;        // per output mesh: its object's index in the object table
-  std::vector<std::string> unmeshed;   // per object that could not be shown: what it is and why
+  // Per object that could not be shown, or was shown in part: its class, index
+  // and name, and why ("ON_Brep object 4 \"Lid\": damaged brep (...)"). Block
+  // instances (not expanded) and SubD objects (not read) are listed too.
+  std::vector<std::string> unmeshed;
 };
 
 class Vel3DM {
@@ -55,8 +60,11 @@ class Vel3DM {
 
   // The whole model as meshes, one per visible object in object-table order:
   // mesh objects as they are; breps, surfaces and extrusions by their stored
-  // render meshes or tessellated. Every mesh carries its object's display colour
-  // as vertex colours. Objects that cannot be meshed are listed in the report.
+  // render meshes (when every face has one) or tessellated by Open CASCADE's
+  // BRepMesh, watertight where the brep is. Every mesh carries its object's
+  // display colour as vertex colours (mesh objects keep colours of their own).
+  // Objects that cannot be meshed are listed in the report; a damaged brep is
+  // listed, never a crash. `progress` is called after each object.
   // 0 with "Unable to read 3DM file" when the file cannot be read (`meshes`
   // untouched); otherwise the meshes replace what `meshes` held.
   static int _3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes,

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,16 +18,24 @@ namespace fs = std::filesystem;
 struct Model {
   std::string path, name;
   int faces = 0;         // brep faces of the visible and hidden breps and surfaces
-  double readSeconds = 0;  // best of a few reads
+  double readSeconds = 0;  // best of a few reads, processor time
 };
+
+// Processor time of this process: the machine is shared, so wall time says
+// more about the neighbours than about the mesher.
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + 1e-9 * t.tv_nsec;
+}
 
 double ReadSeconds(const std::string& path) {
   double best = 1e30;
   for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     ONX_Model model;
     model.Read(path.c_str());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, CpuSeconds() - t0);
   }
   return best;
 }
@@ -62,9 +70,9 @@ void Mesh(benchmark::State& state, const Model& m, int useStored) {
   for (auto _ : state) {
     ON_ClassArray<ON_Mesh> meshes;
     VelDisplayMeshReport report;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     Vel3DM::_3DMToDisplayMeshes(m.path.c_str(), meshes, options, &report);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += CpuSeconds() - t0;
     triangles = 0;
     for (int i = 0; i < meshes.Count(); ++i) triangles += meshes[i].TriangleCount() + 2 * meshes[i].QuadCount();
     tessellatedFaces = report.tessellated ? m.faces : 0;
@@ -74,7 +82,7 @@ void Mesh(benchmark::State& state, const Model& m, int useStored) {
   state.counters["triangles"] = static_cast<double>(triangles);
   if (tessellatedFaces) state.counters["ms_per_face"] = 1e3 * per / tessellatedFaces;
   if (triangles) state.counters["s_per_Mtri"] = per / (triangles * 1e-6);
-  // The whole call (read included) against reading the model alone.
+  // Processor time: the whole call (read included) against reading the model alone.
   state.counters["x_read"] = per / m.readSeconds;
   state.counters["mesh_share"] = (per - m.readSeconds) / per;
 }

@@ -66,12 +66,13 @@ TriangleGrid::TriangleGrid(const ON_Mesh& mesh) {
     box_.Set(c, true);
   });
   if (tris_.empty()) return;
-  // Cells about twice a triangle's size: a surface mesh fills few of them, with
-  // a handful of triangles each.
-  double area = 0;
-  for (const Tri& t : tris_) area += 0.5 * ON_CrossProduct(t.b - t.a, t.c - t.a).Length();
+  // Cells about a triangle's length: a surface mesh fills few of them, with a
+  // handful of triangles each, and no triangle spans many.
+  double longest = 0;
+  for (const Tri& t : tris_)
+    longest += std::max({t.a.DistanceTo(t.b), t.b.DistanceTo(t.c), t.c.DistanceTo(t.a)});
   const ON_3dVector d = box_.Diagonal();
-  double cell = std::max(2.0 * std::sqrt(area / tris_.size()), 1e-9 * std::max(1.0, d.Length()));
+  double cell = std::max(longest / tris_.size(), 1e-9 * std::max(1.0, d.Length()));
   // At most a million cells.
   while ((d.x / cell + 1) * (d.y / cell + 1) * (d.z / cell + 1) > 1e6) cell *= 1.25;
   for (int k = 0; k < 3; ++k) {

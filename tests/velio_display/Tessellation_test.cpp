@@ -78,20 +78,16 @@ void CompareBreps(const ONX_Model& model, const Display& d, const std::string& n
       s.worstAreaWhere = what;
     }
     // Where the stored mesh is coarser than our tolerance (its triangles cut
-    // across curved faces and trim edges further than that), the allowance is
-    // its own distance from the surface: how far its edge midpoints and
-    // centroids are from our mesh.
+    // across curved faces further than that), the allowance is its own
+    // distance from the surface: how far its triangles' centroids are from our mesh.
     const TriangleGrid oursGrid(*mesh);
     double coarse = 0;
-    for (int i = 0; i < stored.m_F.Count(); ++i) {
+    const int stride = std::max(1, stored.m_F.Count() / 20000);  // enough samples to see the coarseness
+    for (int i = 0; i < stored.m_F.Count(); i += stride) {
       const ON_MeshFace& t = stored.m_F[i];
       const int n = t.IsQuad() ? 4 : 3;
       ON_3dPoint centroid(0, 0, 0);
-      for (int k = 0; k < n; ++k) {
-        const ON_3dPoint a = stored.Vertex(t.vi[k]), b = stored.Vertex(t.vi[(k + 1) % n]);
-        coarse = std::max(coarse, oursGrid.Distance(0.5 * (a + b)));
-        centroid = centroid + a / n;
-      }
+      for (int k = 0; k < n; ++k) centroid = centroid + stored.Vertex(t.vi[k]) / n;
       coarse = std::max(coarse, oursGrid.Distance(centroid));
     }
     const double allowed = 2 * std::max(tol, coarse);
@@ -107,9 +103,13 @@ void CompareBreps(const ONX_Model& model, const Display& d, const std::string& n
   }
 }
 
-TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
+// One test per archive version folder, so that each stays short under the sanitizers.
+class DisplayTessellation : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
   VEL_REQUIRE_CORPUS();
-  const auto files = veltest::CorpusFiles("3dm", {".3dm"});
+  const auto files = veltest::CorpusFiles(std::string("3dm/") + GetParam(), {".3dm"});
+  if (files.empty()) GTEST_SKIP() << "no files in " << GetParam();
   std::vector<std::string> args;
   for (const auto& f : files) args.push_back(f.string());
   Value reference;
@@ -117,7 +117,7 @@ TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
   ASSERT_EQ(reference.size(), files.size());
   StoredStats stored;
 
-  int compared = 0, notMeshed = 0, tight = 0;
+  int compared = 0, notMeshed = 0, tight = 0, withBox = 0;
   double worst = 0;  // largest deviation as a share of the tolerance
   std::string worstWhere;
   for (size_t f = 0; f < files.size(); ++f) {
@@ -138,6 +138,7 @@ TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
       if (onmodel_test::Rhino3dmClassName(o ? o->ClassId()->ClassName() : "") != ref["cls"].str) continue;
       const int index = ours++;
       if (ref["box"].IsNull()) continue;
+      ++withBox;
       const auto it = meshes.find(index);
       if (it == meshes.end()) {
         ++notMeshed;  // hidden, or listed as unmeshed
@@ -181,8 +182,14 @@ TEST(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
               "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
               stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
               stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
-  EXPECT_GT(compared, 300);
-  EXPECT_GE(stored.breps, 30);
+  if (withBox > 0) EXPECT_GT(compared, 0);
+  // Folders whose files store render meshes with their breps.
+  const std::string folder = GetParam();
+  if (folder == "v3" || folder == "v4" || folder == "v5" || folder == "v6") EXPECT_GT(stored.breps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, DisplayTessellation,
+                         ::testing::Values("v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

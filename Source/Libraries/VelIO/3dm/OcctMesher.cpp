@@ -11,6 +11,7 @@
 #include <IMeshTools_Parameters.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Poly_Triangulation.hxx>
+#include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -138,6 +139,21 @@ bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
   return true;
 }
 
+// A face BRepMesh gave nothing for, its wires mended by ShapeFix (gaps,
+// self-overlapping loops along poles) and meshed on its own: shown, though its
+// edges' points may no longer be those of its neighbours.
+bool AppendRepaired(const TopoDS_Face& face, const IMeshTools_Parameters& params, double precision, ON_Mesh& mesh) {
+  ShapeFix_Face fix(face);
+  fix.SetPrecision(precision);
+  fix.SetMaxTolerance(100 * precision);
+  fix.Perform();
+  const TopoDS_Face fixed = fix.Face();
+  BRepMesh_IncrementalMesh mesher(fixed, params);
+  bool any = false;
+  for (TopExp_Explorer ex(fixed, TopAbs_FACE); ex.More(); ex.Next()) any |= AppendFace(TopoDS::Face(ex.Current()), mesh);
+  return any;
+}
+
 }  // namespace
 
 int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why, int* failedFaces) {
@@ -187,8 +203,10 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
     ON_Mesh out;
     int meshed = 0;
     failed = 0;
+    params.Deflection = settings.chordal;
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      if (AppendFace(TopoDS::Face(ex.Current()), out))
+      const TopoDS_Face& face = TopoDS::Face(ex.Current());
+      if (AppendFace(face, out) || AppendRepaired(face, params, 0.01 * settings.chordal, out))
         ++meshed;
       else
         ++failed;

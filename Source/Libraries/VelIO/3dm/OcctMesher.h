@@ -17,9 +17,12 @@ struct MeshSettings {
 
 // Every face of the brep tessellated into `mesh` (replaced): triangles oriented
 // by the faces' normals, vertex normals from the surfaces. Faces that share an
-// edge share its points, so a closed brep gives a closed mesh. Returns the number
-// of faces meshed; 0 with the reason in *why when the brep is damaged, the mesher
-// failed or gave nothing. `failedFaces` gets the faces left without triangles.
+// edge share its points, so a closed brep gives a closed mesh. A face the
+// mesher leaves with a gap is meshed again (the whole brep, finer); a face it
+// gives nothing for is mended by ShapeFix and meshed on its own (its edges may
+// then not match its neighbours'). Returns the number of faces meshed; 0 with
+// the reason in *why when the brep is damaged, the mesher failed or gave
+// nothing. `failedFaces` gets the faces left without triangles.
 int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why,
              int* failedFaces = nullptr);
 

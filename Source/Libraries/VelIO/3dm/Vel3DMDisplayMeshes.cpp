@@ -83,6 +83,41 @@ bool Shown(const ON_Object* object) {
   return g && g->HasBrepForm();
 }
 
+// The object's brep (its own or its brep form) by its stored render meshes or
+// tessellated; null, with a line in the report, when it cannot be shown.
+std::unique_ptr<ON_Mesh> BrepMesh(const ON_Object* object, bool useStored, const velocct::MeshSettings& settings,
+                                  const std::string& what, VelDisplayMeshReport& rep) {
+  const ON_Brep* brep = ON_Brep::Cast(object);
+  std::unique_ptr<ON_Brep> form;
+  if (!brep) {
+    form.reset(ON_Geometry::Cast(object)->BrepForm());
+    brep = form.get();
+  }
+  if (!brep) {
+    rep.unmeshed.push_back(what + ": no brep form");
+    return nullptr;
+  }
+  if (useStored) {
+    if (std::unique_ptr<ON_Mesh> stored = StoredMesh(*brep)) {
+      ++rep.storedMeshes;
+      return stored;
+    }
+  }
+  auto mesh = std::make_unique<ON_Mesh>();
+  std::string why;
+  int failed = 0;
+  const int faces = velocct::MeshBrep(*brep, settings, *mesh, &why, &failed);
+  if (faces == 0) {
+    rep.unmeshed.push_back(what + ": " + why);
+    return nullptr;
+  }
+  if (failed > 0)
+    rep.unmeshed.push_back(what + ": shown in part, " + std::to_string(failed) + " of " +
+                           std::to_string(failed + faces) + " faces could not be meshed");
+  ++rep.tessellated;
+  return mesh;
+}
+
 // Classes of surface-like objects that reading skips, by class identifier.
 const char* SkippedSurfaceClass(const ON_UUID& id) {
   static const struct {
@@ -139,30 +174,14 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
         if (!mesh->HasVertexColors()) Paint(*mesh, color);
         ++rep.meshObjects;
       } else if (Shown(object)) {
-        const ON_Brep* brep = ON_Brep::Cast(object);
-        std::unique_ptr<ON_Brep> form;
-        if (!brep) {
-          form.reset(ON_Geometry::Cast(object)->BrepForm());
-          brep = form.get();
-        }
-        if (!brep) {
-          rep.unmeshed.push_back(Describe(model, i) + ": no brep form");
-        } else if (options.bUseStoredMeshes && (mesh = StoredMesh(*brep))) {
+        const ON_Extrusion* extrusion = ON_Extrusion::Cast(object);
+        const ON_Mesh* storedExtrusion = extrusion ? extrusion->Mesh(ON::render_mesh) : nullptr;
+        if (options.bUseStoredMeshes && storedExtrusion && storedExtrusion->FaceCount() > 0) {
+          // An extrusion's stored render mesh covers the whole object.
+          mesh = std::make_unique<ON_Mesh>(*storedExtrusion);
           ++rep.storedMeshes;
         } else {
-          auto tess = std::make_unique<ON_Mesh>();
-          std::string why;
-          int failed = 0;
-          const int faces = velocct::MeshBrep(*brep, settings, *tess, &why, &failed);
-          if (faces == 0) {
-            rep.unmeshed.push_back(Describe(model, i) + ": " + why);
-          } else {
-            if (failed > 0)
-              rep.unmeshed.push_back(Describe(model, i) + ": shown in part, " + std::to_string(failed) + " of " +
-                                     std::to_string(failed + faces) + " faces could not be meshed");
-            mesh = std::move(tess);
-            ++rep.tessellated;
-          }
+          mesh = BrepMesh(object, options.bUseStoredMeshes != 0, settings, Describe(model, i), rep);
         }
         if (mesh) Paint(*mesh, color);
       } else if (ON_InstanceRef::Cast(object)) {
