@@ -22,6 +22,7 @@ declare -A seeds=(
   [obj]="$corpus/obj"
   [iges]="$corpus/iges $repo/fuzz/seeds/iges"
   [prc]="$repo/fuzz/seeds/prc"
+  [display]="$corpus/3dm $repo/fuzz/seeds/3dm"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "DisplayTestSupport.h"
+#include "FuzzDisplayMeshes.h"
+#include "TestFiles.h"
 #include "OcctMesher.h"
 
 namespace {
@@ -203,8 +205,12 @@ TEST(DisplayFixtures, HardSurfacesGiveFaithfulMeshes) {
     EXPECT_TRUE(d.report.unmeshed.empty());
     EXPECT_EQ(d.report.tolerance, kTol);
     const ON_Mesh& m = d.meshes[0];
-    if (c.area > 0) EXPECT_NEAR(MeshArea(m), c.area, 0.01 * c.area);
-    if (c.closed) EXPECT_EQ(NakedEdgeCount(m), 0);
+    if (c.area > 0) {
+      EXPECT_NEAR(MeshArea(m), c.area, 0.01 * c.area);
+    }
+    if (c.closed) {
+      EXPECT_EQ(NakedEdgeCount(m), 0);
+    }
     double off = 0;
     if (c.off)
       for (int i = 0; i < m.VertexCount(); ++i) off = std::max(off, c.off(m.Vertex(i)));
@@ -286,6 +292,23 @@ TEST(DisplayFixtures, DamagedBrepInAFileIsListedAndTheRestShown) {
   ASSERT_EQ(d.report.unmeshed.size(), 1u);
   EXPECT_EQ(d.report.unmeshed[0].rfind("ON_Brep object 0: damaged brep", 0), 0u) << d.report.unmeshed[0];
   EXPECT_NEAR(MeshArea(d.meshes[0]), 60, 1e-3);
+}
+
+// The display fuzzer's own seeds (small files rhino3dm wrote, and inputs it
+// found) go through the mesher once.
+TEST(DisplayFixtures, FuzzSeedsRunOnce) {
+  namespace fs = std::filesystem;
+  std::size_t ran = 0;
+  for (const char* folder : {"fuzz/seeds/3dm", "fuzz/seeds/display"}) {
+    const fs::path dir = veltest::RepoDir() / folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string bytes = veltest::ReadFileBytes(entry.path());
+      VelFuzzDisplayMeshes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      ++ran;
+    }
+  }
+  EXPECT_GE(ran, 2u);
 }
 
 }  // namespace

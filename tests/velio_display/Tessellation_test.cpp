@@ -182,10 +182,14 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
               "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
               stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
               stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
-  if (withBox > 0) EXPECT_GT(compared, 0);
+  if (withBox > 0) {
+    EXPECT_GT(compared, 0);
+  }
   // Folders whose files store render meshes with their breps.
   const std::string folder = GetParam();
-  if (folder == "v3" || folder == "v4" || folder == "v5" || folder == "v6") EXPECT_GT(stored.breps, 0);
+  if (folder == "v3" || folder == "v4" || folder == "v5" || folder == "v6") {
+    EXPECT_GT(stored.breps, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DisplayTessellation,
