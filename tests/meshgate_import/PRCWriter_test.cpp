@@ -159,7 +159,9 @@ TEST_F(PRCWriterTest, QuadSplitsAlongItsShorterDiagonal)
     EXPECT_EQ(seen.count({4, 2, 0}), 1u);
 }
 
-TEST_F(PRCWriterTest, OnlyPositionsAndFaceNormalsAreWritten)
+// Vertex normals and texture coordinates are not written; vertex colours are,
+// when every vertex has one (the display meshes of a whole model carry them).
+TEST_F(PRCWriterTest, PositionsFaceNormalsAndVertexColoursAreWritten)
 {
     ON_Mesh mesh;
     AddTriangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -183,7 +185,7 @@ TEST_F(PRCWriterTest, OnlyPositionsAndFaceNormalsAreWritten)
     EXPECT_TRUE(t.textureCoordinates.empty());
     ASSERT_EQ(t.faces.size(), 1u);
     EXPECT_EQ(t.faces[0].textureCoordIndexCount, 0u);
-    EXPECT_FALSE(t.faces[0].hasVertexColours);
+    EXPECT_TRUE(t.faces[0].hasVertexColours);
 }
 
 TEST_F(PRCWriterTest, LargeMeshDecodesExactly)

@@ -235,13 +235,8 @@ TEST(Corpus, CurvesEqualOpenCascades) {
       const occtiges::Entry& e = occt.entries[i];
       if (e.curve.empty() || e.use == 5 || e.failed || e.type == 110) continue;
       SCOPED_TRACE(testing::Message() << "entry " << 2 * i + 1 << " type " << e.type);
-      ASSERT_EQ(Vel3DM::WriteStart(), 1);
-      probe.m_bReadDependents = 1;
-      EXPECT_EQ(probe.ReadDirectoryRecord(static_cast<int>(2 * i + 1), 0, 0, 0, 0, 1), 1) << VelIGES::GetError();
-      const fs::path out = dir / "one.3dm";
-      ASSERT_EQ(Vel3DM::WriteEnd(out.c_str(), 4, nullptr), 1);
       ONX_Model model;
-      ASSERT_TRUE(model.Read(out.c_str(), nullptr));
+      ASSERT_TRUE(probe.ReadEntryAlone(static_cast<int>(2 * i + 1), (dir / "one.3dm").string(), model));
       ASSERT_EQ(model.m_object_table.Count(), 1);
       const ON_Curve* curve = CurveAt(model, 0);
       ASSERT_NE(curve, nullptr);

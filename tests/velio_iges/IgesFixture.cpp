@@ -1,6 +1,9 @@
 #include "IgesFixture.h"
 
 #include "TestFiles.h"
+#include "Vel3DM.h"
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -73,6 +76,23 @@ int Probe::Load(const std::string& bytes) {
   std::rewind(file.get());
   if (!ScanFile(file.get())) return 0;
   return ReadRecords(file.get());
+}
+
+bool Probe::ReadEntryAlone(int entry, const std::string& out, ONX_Model& model) {
+  if (Vel3DM::WriteStart() != 1) {
+    ADD_FAILURE() << "a write session is open";
+    return false;
+  }
+  m_bReadDependents = 1;
+  EXPECT_EQ(ReadDirectoryRecord(entry, 0, 0, 0, 0, 1), 1) << VelIGES::GetError();
+  if (Vel3DM::WriteEnd(out.c_str(), 4, nullptr) != 1) {
+    ADD_FAILURE() << "cannot write " << out;
+    return false;
+  }
+  model.Destroy();
+  const bool read = model.Read(out.c_str(), nullptr);
+  EXPECT_TRUE(read) << out;
+  return read;
 }
 
 std::string Probe::DirectoryRecord(int k) const { return std::string(m_pDirectoryRecords.get() + (k - 1) * 81); }

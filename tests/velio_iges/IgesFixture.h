@@ -67,6 +67,10 @@ class Probe : public VelIGES {
   DirectoryFields Fields(int entry);
   // The fields of the parameter entry at `pointer` (empty when it cannot be read).
   std::vector<std::string> Fields(long pointer, bool& ok);
+  // Reads directory entry `entry` on its own, dependents included, through a
+  // write session into the 3DM file `out`, and reads that back into `model`.
+  // False (with a test failure) when a step failed.
+  bool ReadEntryAlone(int entry, const std::string& out, ONX_Model& model);
 };
 
 // Converts `iges` (file text) with a fresh reader into a 3DM file and reads

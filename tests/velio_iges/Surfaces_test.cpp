@@ -206,13 +206,8 @@ TEST(Corpus, SurfacesLieOnOpenCascades) {
       // Offset surfaces are written as their base surface.
       if (!e.surface || e.use == 5 || e.type == 140) continue;
       SCOPED_TRACE(testing::Message() << "entry " << 2 * i + 1 << " type " << e.type);
-      ASSERT_EQ(Vel3DM::WriteStart(), 1);
-      probe.m_bReadDependents = 1;
-      EXPECT_EQ(probe.ReadDirectoryRecord(static_cast<int>(2 * i + 1), 0, 0, 0, 0, 1), 1) << VelIGES::GetError();
-      const fs::path out = dir / "one.3dm";
-      ASSERT_EQ(Vel3DM::WriteEnd(out.c_str(), 4, nullptr), 1);
       ONX_Model model;
-      ASSERT_TRUE(model.Read(out.c_str(), nullptr));
+      ASSERT_TRUE(probe.ReadEntryAlone(static_cast<int>(2 * i + 1), (dir / "one.3dm").string(), model));
       // A surface of revolution writes its axis first, which is off the surface.
       const auto points = SamplePoints(model, e.type == 120 ? 1 : 0);
       // Trimmed surfaces bounded by parameter space curves only write nothing.
