@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -140,6 +141,27 @@ TEST(Surfaces, BSplineSurfaceIsMeshedOncePerPlacement) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_LT(boxes[0].m_min.DistanceTo(ON_3dPoint(0, 0, 3)), 1e-9);
   EXPECT_LT(boxes[1].m_min.DistanceTo(ON_3dPoint(10, 0, 3)), 1e-9);
+}
+
+// A circular array of a million copies of a degree-12 surface ends with an
+// error once the meshes have spent the read budget, instead of meshing on.
+TEST(Surfaces, CopiesOfASurfacePayForTheirMeshes) {
+  std::string patch = "128,12,12,12,12,0,0,1,0,0";
+  for (int d = 0; d < 2; ++d)
+    for (int k = 0; k < 26; ++k) patch += k < 13 ? ",0." : ",1.";
+  for (int k = 0; k < 169; ++k) patch += ",1.";
+  for (int j = 0; j < 13; ++j)
+    for (int i = 0; i < 13; ++i) patch += "," + std::to_string(i) + ".," + std::to_string(j) + ".,0.";
+  patch += ",0.,1.,0.,1.;";
+  ONX_Model model;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), Dependent(308, "308,0,1HS,1,1;"),
+                                               {414, "414,3,1000000,0.,0.,0.,100.,0.,0.001,0,0;"}}),
+                              model),
+            0);
+  EXPECT_STREQ(VelIGES::GetError(), "IGES file has errors");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+  EXPECT_LT(model.m_object_table.Count(), 2000);
 }
 
 // Boundaries, bounded and trimmed surfaces, curves on surfaces and sectioned

@@ -77,6 +77,13 @@ int VelIGES::ReadRationalBSplineSurface(long pointer, long matrix, double dx, do
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column) placement.push_back(m_instancePlacement[row][column]);
   if (!m_meshedSurfaces.insert(std::move(placement)).second) return 1;
+  // Each mesh is paid from the read budget by its evaluation work, so that
+  // copies of a surface placed over and over end like other fan-outs.
+  m_nReadBudget -= (m_nMeshDensityU + 1LL) * (m_nMeshDensityV + 1LL) * (m1 + 1) * (m2 + 1) / 64;
+  if (m_nReadBudget < 0) {
+    FileHasErrors();
+    return 0;
+  }
   const long long n = (k1 + 1) * (k2 + 1);
   std::vector<double> v;
   if (!ReadValueList(pointer, 4 * n + k1 + k2 + m1 + m2 + 17, v)) return 0;
