@@ -102,28 +102,44 @@ bool CurvePoint(const ON_NurbsCurve& c, int i, double p[3], double* w, std::stri
   return true;
 }
 
-Handle(Geom_BSplineCurve) ToCurve3d(const ON_NurbsCurve& c, std::string* why) {
-  if (!CheckOrder(c.m_order, c.m_cv_count, why) || !c.m_knot || !c.m_cv) return nullptr;
+// Knot values and their multiplicities as Open CASCADE's one-based arrays.
+struct KnotArrays {
+  TColStd_Array1OfReal knots;
+  TColStd_Array1OfInteger mults;
+  KnotArrays(const std::vector<double>& kv, const std::vector<int>& km)
+      : knots(1, static_cast<int>(kv.size())), mults(1, static_cast<int>(km.size())) {
+    for (size_t i = 0; i < kv.size(); ++i) {
+      knots.SetValue(static_cast<int>(i) + 1, kv[i]);
+      mults.SetValue(static_cast<int>(i) + 1, km[i]);
+    }
+  }
+};
+
+// A NURBS curve as an Open CASCADE B-spline curve of poles made by `pole`
+// from each control point (3D for edges, 2D for trims).
+template <class Curve, class Poles, class MakePole>
+Handle(Curve) ToBSplineCurve(const ON_NurbsCurve& c, MakePole pole, std::string* why) {
   const int degree = c.m_order - 1;
   std::vector<double> kv;
   std::vector<int> km;
   if (!ConvertKnots(c.m_knot, c.m_order + c.m_cv_count - 2, degree, kv, km, why)) return nullptr;
-  TColgp_Array1OfPnt poles(1, c.m_cv_count);
+  Poles poles(1, c.m_cv_count);
   TColStd_Array1OfReal weights(1, c.m_cv_count);
   for (int i = 0; i < c.m_cv_count; ++i) {
     double p[3], w;
     if (!CurvePoint(c, i, p, &w, why)) return nullptr;
-    poles.SetValue(i + 1, gp_Pnt(p[0], p[1], p[2]));
+    poles.SetValue(i + 1, pole(p));
     weights.SetValue(i + 1, w);
   }
-  TColStd_Array1OfReal knots(1, static_cast<int>(kv.size()));
-  TColStd_Array1OfInteger mults(1, static_cast<int>(km.size()));
-  for (size_t i = 0; i < kv.size(); ++i) {
-    knots.SetValue(static_cast<int>(i) + 1, kv[i]);
-    mults.SetValue(static_cast<int>(i) + 1, km[i]);
-  }
-  if (c.m_is_rat) return new Geom_BSplineCurve(poles, weights, knots, mults, degree);
-  return new Geom_BSplineCurve(poles, knots, mults, degree);
+  const KnotArrays k(kv, km);
+  if (c.m_is_rat) return new Curve(poles, weights, k.knots, k.mults, degree);
+  return new Curve(poles, k.knots, k.mults, degree);
+}
+
+Handle(Geom_BSplineCurve) ToCurve3d(const ON_NurbsCurve& c, std::string* why) {
+  if (!CheckOrder(c.m_order, c.m_cv_count, why) || !c.m_knot || !c.m_cv) return nullptr;
+  return ToBSplineCurve<Geom_BSplineCurve, TColgp_Array1OfPnt>(
+      c, [](const double* p) { return gp_Pnt(p[0], p[1], p[2]); }, why);
 }
 
 Handle(Geom2d_BSplineCurve) ToCurve2d(const ON_NurbsCurve& c, std::string* why) {
@@ -131,26 +147,8 @@ Handle(Geom2d_BSplineCurve) ToCurve2d(const ON_NurbsCurve& c, std::string* why) 
     if (why->empty()) *why = "trim curve is not planar";
     return nullptr;
   }
-  const int degree = c.m_order - 1;
-  std::vector<double> kv;
-  std::vector<int> km;
-  if (!ConvertKnots(c.m_knot, c.m_order + c.m_cv_count - 2, degree, kv, km, why)) return nullptr;
-  TColgp_Array1OfPnt2d poles(1, c.m_cv_count);
-  TColStd_Array1OfReal weights(1, c.m_cv_count);
-  for (int i = 0; i < c.m_cv_count; ++i) {
-    double p[3], w;
-    if (!CurvePoint(c, i, p, &w, why)) return nullptr;
-    poles.SetValue(i + 1, gp_Pnt2d(p[0], p[1]));
-    weights.SetValue(i + 1, w);
-  }
-  TColStd_Array1OfReal knots(1, static_cast<int>(kv.size()));
-  TColStd_Array1OfInteger mults(1, static_cast<int>(km.size()));
-  for (size_t i = 0; i < kv.size(); ++i) {
-    knots.SetValue(static_cast<int>(i) + 1, kv[i]);
-    mults.SetValue(static_cast<int>(i) + 1, km[i]);
-  }
-  if (c.m_is_rat) return new Geom2d_BSplineCurve(poles, weights, knots, mults, degree);
-  return new Geom2d_BSplineCurve(poles, knots, mults, degree);
+  return ToBSplineCurve<Geom2d_BSplineCurve, TColgp_Array1OfPnt2d>(
+      c, [](const double* p) { return gp_Pnt2d(p[0], p[1]); }, why);
 }
 
 Handle(Geom_BSplineSurface) ToSurface(const ON_NurbsSurface& s, std::string* why) {
@@ -188,18 +186,9 @@ Handle(Geom_BSplineSurface) ToSurface(const ON_NurbsSurface& s, std::string* why
       weights.SetValue(i + 1, j + 1, w);
     }
   }
-  TColStd_Array1OfReal k0(1, static_cast<int>(kv[0].size())), k1(1, static_cast<int>(kv[1].size()));
-  TColStd_Array1OfInteger m0(1, static_cast<int>(km[0].size())), m1(1, static_cast<int>(km[1].size()));
-  for (size_t i = 0; i < kv[0].size(); ++i) {
-    k0.SetValue(static_cast<int>(i) + 1, kv[0][i]);
-    m0.SetValue(static_cast<int>(i) + 1, km[0][i]);
-  }
-  for (size_t i = 0; i < kv[1].size(); ++i) {
-    k1.SetValue(static_cast<int>(i) + 1, kv[1][i]);
-    m1.SetValue(static_cast<int>(i) + 1, km[1][i]);
-  }
-  if (s.IsRational()) return new Geom_BSplineSurface(poles, weights, k0, k1, m0, m1, o0 - 1, o1 - 1);
-  return new Geom_BSplineSurface(poles, k0, k1, m0, m1, o0 - 1, o1 - 1);
+  const KnotArrays u(kv[0], km[0]), v(kv[1], km[1]);
+  if (s.IsRational()) return new Geom_BSplineSurface(poles, weights, u.knots, v.knots, u.mults, v.mults, o0 - 1, o1 - 1);
+  return new Geom_BSplineSurface(poles, u.knots, v.knots, u.mults, v.mults, o0 - 1, o1 - 1);
 }
 
 // A face's surface as Open CASCADE sees it, and the affine map from our surface
