@@ -6,10 +6,6 @@
 
 namespace onext_test {
 
-namespace {
-const unsigned int kOpenNURBSVersion = 200712190;
-}
-
 ON_PolylineCurve* Polygon2d(const std::vector<ON_2dPoint>& points)
 {
   ON_Polyline pl;
@@ -70,23 +66,6 @@ std::unique_ptr<ON_Extrusion> MiteredCylinder()
   const double a = ON_PI / 6.0;
   EXPECT_TRUE(e->SetMiterPlaneNormal(ON_3dVector(std::sin(a), 0.0, std::cos(a)), 1));
   return e;
-}
-
-std::vector<unsigned char> WriteRecord(const ON_Object& object, int version)
-{
-  ON_Write3dmBufferArchive archive(0, 0, version, kOpenNURBSVersion);
-  if (!archive.WriteObject(object))
-    return {};
-  return archive.HarvestBuffer();
-}
-
-std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes, int version, int* rc)
-{
-  ON_Read3dmBufferArchive archive(bytes.size(), bytes.empty() ? nullptr : bytes.data(), false, version,
-                                  kOpenNURBSVersion);
-  ON_Object* object = nullptr;
-  *rc = archive.ReadObject(&object);
-  return std::unique_ptr<ON_Object>(object);
 }
 
 int OpenEdgeCount(const ON_Brep& brep)

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "TablesTestSupport.h"
+
 namespace onext_test {
 
 // Closed 2d polyline through the given xy points (the first repeated at the end).
@@ -22,8 +24,8 @@ std::unique_ptr<ON_Extrusion> OpenZigZag();
 std::unique_ptr<ON_Extrusion> MiteredCylinder();
 
 // A record (object chunk) in an archive of the given version, and back.
-std::vector<unsigned char> WriteRecord(const ON_Object& object, int version);
-std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes, int version, int* rc);
+using ontables_test::ReadRecord;
+using ontables_test::WriteRecord;
 
 // Edges of the brep used by other than two trims.
 int OpenEdgeCount(const ON_Brep& brep);
