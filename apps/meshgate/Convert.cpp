@@ -127,6 +127,19 @@ std::string UnmeshedSummary(const VelDisplayMeshReport& report) {
   return text;
 }
 
+// A private temporary folder for the 3DM file made of `source`, and that
+// file's path in it; false (said on the terminal) when the folder cannot be made.
+bool MakeTemporaryModel(const std::string& source, std::unique_ptr<StagingFolder>& temporary, std::string& model) {
+  temporary = std::make_unique<StagingFolder>(VelTempFolder());
+  if (!temporary->Made()) {
+    std::fprintf(stderr, "meshgate: cannot make a temporary folder in %s: %s\n", VelTempFolder().c_str(),
+                 temporary->Error().c_str());
+    return false;
+  }
+  model = (temporary->Path() / fs::path(source).stem()).string() + ".3dm";
+  return true;
+}
+
 }  // namespace
 
 int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
@@ -139,13 +152,7 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
       std::fprintf(stderr, "meshgate: %s: takes 3DM, STL, OBJ, RP and IGES models\n", options.model.c_str());
       return 2;
     }
-    temporary = std::make_unique<StagingFolder>(VelTempFolder());
-    if (!temporary->Made()) {
-      std::fprintf(stderr, "meshgate: cannot make a temporary folder in %s: %s\n", VelTempFolder().c_str(),
-                   temporary->Error().c_str());
-      return 1;
-    }
-    model = (temporary->Path() / fs::path(options.model).stem()).string() + ".3dm";
+    if (!MakeTemporaryModel(options.model, temporary, model)) return 1;
     ConvertSettings settings;
     settings.passwordFile = options.passwordFile;
     settings.askPassword = true;
@@ -160,13 +167,7 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
   // A 3DM model: its display meshes, unless only its mesh objects are wanted.
   std::optional<VelDisplayMeshReport> whole;
   if (format == Format::ThreeDM && !options.meshesOnly) {
-    temporary = std::make_unique<StagingFolder>(VelTempFolder());
-    if (!temporary->Made()) {
-      std::fprintf(stderr, "meshgate: cannot make a temporary folder in %s: %s\n", VelTempFolder().c_str(),
-                   temporary->Error().c_str());
-      return 1;
-    }
-    model = (temporary->Path() / fs::path(options.model).stem()).string() + ".3dm";
+    if (!MakeTemporaryModel(options.model, temporary, model)) return 1;
     std::fprintf(stderr, "meshgate: meshing %s\n", options.model.c_str());
     whole.emplace();
     if (!WriteDisplayModel(options, model, *whole)) return 1;
