@@ -9,16 +9,6 @@
 
 namespace {
 
-// Records start cleared, with their size in the first field.
-template <class R>
-R ClearedRecord()
-{
-    R record;
-    std::memset(&record, 0, sizeof record);
-    record.size = static_cast<uint16_t>(sizeof record);
-    return record;
-}
-
 // Corner location through the mesh topology, so that corners shared by several vertices
 // come out as the one topological point.
 ON_3dPoint CornerPoint(const ON_Mesh& mesh, const ON_MeshTopology& top, int vi)
@@ -38,7 +28,7 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
                        const CString& path)
 {
     uint32_t triangleCount = n;
-    A3DTessFaceRecord face = ClearedRecord<A3DTessFaceRecord>();
+    A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
     face.usedEntities = 32;  // triangles with one normal each
     face.startTriangulated = 0;
     face.triangleCountSize = 1;
@@ -49,7 +39,7 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
         face.m_bIsRGBA = 0;
     }
 
-    A3DTess3DRecord tessData = ClearedRecord<A3DTess3DRecord>();
+    A3DTess3DRecord tessData = A3DClearedRecord<A3DTess3DRecord>();
     tessData.normalCount = 3 * n;
     tessData.normals = normals;
     tessData.triangleIndexCount = 4 * n;
@@ -59,35 +49,35 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
     A3DEntity* tessellation = nullptr;
     A3DEntry<PFA3DTess3DCreate>("A3DTess3DCreate")(&tessData, &tessellation);
 
-    A3DTessBaseRecord baseData = ClearedRecord<A3DTessBaseRecord>();
+    A3DTessBaseRecord baseData = A3DClearedRecord<A3DTessBaseRecord>();
     baseData.coordinateCount = 9 * n;
     baseData.coordinates = coordinates;
     A3DEntry<PFA3DTessBaseSet>("A3DTessBaseSet")(tessellation, &baseData);
 
-    A3DPolyBrepModelRecord polyData = ClearedRecord<A3DPolyBrepModelRecord>();
+    A3DPolyBrepModelRecord polyData = A3DClearedRecord<A3DPolyBrepModelRecord>();
     polyData.closed = 1;
     A3DEntity* polyBrep = nullptr;
     A3DEntry<PFA3DRiPolyBrepModelCreate>("A3DRiPolyBrepModelCreate")(&polyData, &polyBrep);
 
-    A3DRepresentationItemRecord itemData = ClearedRecord<A3DRepresentationItemRecord>();
+    A3DRepresentationItemRecord itemData = A3DClearedRecord<A3DRepresentationItemRecord>();
     itemData.tessellation = tessellation;
     A3DEntry<PFA3DRiRepresentationItemSet>("A3DRiRepresentationItemSet")(polyBrep, &itemData);
 
     A3DEntity* items[1] = {polyBrep};
-    A3DPartDefinitionRecord partData = ClearedRecord<A3DPartDefinitionRecord>();
+    A3DPartDefinitionRecord partData = A3DClearedRecord<A3DPartDefinitionRecord>();
     partData.representationItemCount = 1;
     partData.representationItems = items;
     A3DEntity* part = nullptr;
     A3DEntry<PFA3DAsmPartDefinitionCreate>("A3DAsmPartDefinitionCreate")(&partData, &part);
 
-    A3DProductOccurrenceRecord occurrenceData = ClearedRecord<A3DProductOccurrenceRecord>();
+    A3DProductOccurrenceRecord occurrenceData = A3DClearedRecord<A3DProductOccurrenceRecord>();
     occurrenceData.partDefinition = part;
     A3DEntity* occurrence = nullptr;
     A3DEntry<PFA3DAsmProductOccurrenceCreate>("A3DAsmProductOccurrenceCreate")(&occurrenceData, &occurrence);
     SetEntityName("Model", occurrence);
 
     A3DEntity* occurrences[1] = {occurrence};
-    A3DModelFileRecord modelData = ClearedRecord<A3DModelFileRecord>();
+    A3DModelFileRecord modelData = A3DClearedRecord<A3DModelFileRecord>();
     modelData.unit = 1.0;
     modelData.occurrenceCount = 1;
     modelData.occurrences = occurrences;
@@ -95,7 +85,7 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
     A3DEntry<PFA3DAsmModelFileCreate>("A3DAsmModelFileCreate")(&modelData, &modelFile);
     SetEntityName("ModelFile", modelFile);
 
-    A3DPrcExportRecord params = ClearedRecord<A3DPrcExportRecord>();
+    A3DPrcExportRecord params = A3DClearedRecord<A3DPrcExportRecord>();
     params.option1 = 0;
     params.option2 = 1;
     params.option3 = 1;
@@ -110,7 +100,7 @@ int SetEntityName(const char* name, A3DEntity* entity)
 {
     if (!entity)
         return 0;
-    A3DRootBaseRecord base = ClearedRecord<A3DRootBaseRecord>();
+    A3DRootBaseRecord base = A3DClearedRecord<A3DRootBaseRecord>();
     base.name = name;
     A3DEntry<PFA3DRootBaseSet>("A3DRootBaseSet")(entity, &base);
     return 1;

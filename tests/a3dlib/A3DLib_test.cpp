@@ -17,15 +17,6 @@
 
 namespace {
 
-template <class R>
-R Record()
-{
-    R r;
-    std::memset(&r, 0, sizeof r);
-    r.size = static_cast<uint16_t>(sizeof r);
-    return r;
-}
-
 using veltest::ScopedEnv;
 
 // Triangle data in the layout the plug-in hands over: one normal per triangle.
@@ -53,11 +44,11 @@ protected:
     A3DEntity* BuildModel(const Triangles& t, uint16_t usedEntities = 32)
     {
         uint32_t n = t.count;
-        A3DTessFaceRecord face = Record<A3DTessFaceRecord>();
+        A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
         face.usedEntities = usedEntities;
         face.triangleCountSize = 1;
         face.triangleCounts = &n;
-        A3DTess3DRecord tess = Record<A3DTess3DRecord>();
+        A3DTess3DRecord tess = A3DClearedRecord<A3DTess3DRecord>();
         tess.normalCount = static_cast<uint32_t>(t.normals.size());
         tess.normals = t.normals.data();
         tess.triangleIndexCount = static_cast<uint32_t>(t.indices.size());
@@ -66,36 +57,36 @@ protected:
         tess.faces = &face;
         A3DEntity* tessellation = nullptr;
         EXPECT_EQ(A3DTess3DCreate(&tess, &tessellation), kA3DSuccess);
-        A3DTessBaseRecord base = Record<A3DTessBaseRecord>();
+        A3DTessBaseRecord base = A3DClearedRecord<A3DTessBaseRecord>();
         base.coordinateCount = static_cast<uint32_t>(t.coordinates.size());
         base.coordinates = t.coordinates.data();
         EXPECT_EQ(A3DTessBaseSet(tessellation, &base), kA3DSuccess);
 
-        A3DPolyBrepModelRecord poly = Record<A3DPolyBrepModelRecord>();
+        A3DPolyBrepModelRecord poly = A3DClearedRecord<A3DPolyBrepModelRecord>();
         poly.closed = 1;
         A3DEntity* model = nullptr;
         EXPECT_EQ(A3DRiPolyBrepModelCreate(&poly, &model), kA3DSuccess);
-        A3DRepresentationItemRecord item = Record<A3DRepresentationItemRecord>();
+        A3DRepresentationItemRecord item = A3DClearedRecord<A3DRepresentationItemRecord>();
         item.tessellation = tessellation;
         EXPECT_EQ(A3DRiRepresentationItemSet(model, &item), kA3DSuccess);
 
         A3DEntity* items[1] = {model};
-        A3DPartDefinitionRecord part = Record<A3DPartDefinitionRecord>();
+        A3DPartDefinitionRecord part = A3DClearedRecord<A3DPartDefinitionRecord>();
         part.representationItemCount = 1;
         part.representationItems = items;
         A3DEntity* partEntity = nullptr;
         EXPECT_EQ(A3DAsmPartDefinitionCreate(&part, &partEntity), kA3DSuccess);
 
-        A3DProductOccurrenceRecord occ = Record<A3DProductOccurrenceRecord>();
+        A3DProductOccurrenceRecord occ = A3DClearedRecord<A3DProductOccurrenceRecord>();
         occ.partDefinition = partEntity;
         A3DEntity* occurrence = nullptr;
         EXPECT_EQ(A3DAsmProductOccurrenceCreate(&occ, &occurrence), kA3DSuccess);
-        A3DRootBaseRecord name = Record<A3DRootBaseRecord>();
+        A3DRootBaseRecord name = A3DClearedRecord<A3DRootBaseRecord>();
         name.name = "Model";
         EXPECT_EQ(A3DRootBaseSet(occurrence, &name), kA3DSuccess);
 
         A3DEntity* occurrences[1] = {occurrence};
-        A3DModelFileRecord file = Record<A3DModelFileRecord>();
+        A3DModelFileRecord file = A3DClearedRecord<A3DModelFileRecord>();
         file.unit = 1.0;
         file.occurrenceCount = 1;
         file.occurrences = occurrences;
@@ -108,7 +99,7 @@ protected:
 
     A3DStatus Write(A3DEntity* modelFile, const std::string& path)
     {
-        A3DPrcExportRecord params = Record<A3DPrcExportRecord>();
+        A3DPrcExportRecord params = A3DClearedRecord<A3DPrcExportRecord>();
         params.option2 = params.option3 = 1;
         params.option4 = 1;
         return A3DAsmModelFileWriteToFile(modelFile, &params, path.c_str());
@@ -213,10 +204,10 @@ TEST_F(A3DLibTest, BadRecordsAndHandlesAreRefused)
 {
     A3DEntity* e = nullptr;
     EXPECT_EQ(A3DTess3DCreate(nullptr, &e), kA3DInvalidRecord);
-    A3DTess3DRecord tess = Record<A3DTess3DRecord>();
+    A3DTess3DRecord tess = A3DClearedRecord<A3DTess3DRecord>();
     tess.size = 4;  // too small for the fields read
     EXPECT_EQ(A3DTess3DCreate(&tess, &e), kA3DInvalidRecord);
-    tess = Record<A3DTess3DRecord>();
+    tess = A3DClearedRecord<A3DTess3DRecord>();
     tess.normalCount = 3;  // count without an array
     EXPECT_EQ(A3DTess3DCreate(&tess, &e), kA3DInvalidRecord);
     const double nan[3] = {0, std::nan(""), 0};
@@ -224,18 +215,18 @@ TEST_F(A3DLibTest, BadRecordsAndHandlesAreRefused)
     EXPECT_EQ(A3DTess3DCreate(&tess, &e), kA3DInvalidData);
 
     int notAnEntity = 0;
-    A3DRootBaseRecord name = Record<A3DRootBaseRecord>();
+    A3DRootBaseRecord name = A3DClearedRecord<A3DRootBaseRecord>();
     name.name = "x";
     EXPECT_EQ(A3DRootBaseSet(&notAnEntity, &name), kA3DInvalidEntity);
     EXPECT_EQ(A3DAsmModelFileDelete(&notAnEntity), kA3DInvalidEntity);
 
     // A tessellation is not a model file, nor a part an occurrence.
-    tess = Record<A3DTess3DRecord>();
+    tess = A3DClearedRecord<A3DTess3DRecord>();
     A3DEntity* tessellation = nullptr;
     ASSERT_EQ(A3DTess3DCreate(&tess, &tessellation), kA3DSuccess);
     EXPECT_EQ(Write(tessellation, (m_dir / "x.prc").string()), kA3DInvalidEntity);
     A3DEntity* items[1] = {tessellation};
-    A3DPartDefinitionRecord part = Record<A3DPartDefinitionRecord>();
+    A3DPartDefinitionRecord part = A3DClearedRecord<A3DPartDefinitionRecord>();
     part.representationItemCount = 1;
     part.representationItems = items;
     EXPECT_EQ(A3DAsmPartDefinitionCreate(&part, &e), kA3DInvalidEntity);
@@ -277,7 +268,7 @@ TEST(A3DLibLifeCycle, VersionAndInitialisationFollowTheTestSettings)
 
 TEST(A3DLibLifeCycle, CallsBeforeInitialisationAndAfterTerminationAreRefused)
 {
-    A3DPolyBrepModelRecord poly = Record<A3DPolyBrepModelRecord>();
+    A3DPolyBrepModelRecord poly = A3DClearedRecord<A3DPolyBrepModelRecord>();
     A3DEntity* e = nullptr;
     EXPECT_EQ(A3DRiPolyBrepModelCreate(&poly, &e), kA3DNotInitialized);
     EXPECT_EQ(A3DDllTerminate(), kA3DNotInitialized);
@@ -285,7 +276,7 @@ TEST(A3DLibLifeCycle, CallsBeforeInitialisationAndAfterTerminationAreRefused)
     EXPECT_EQ(A3DDllInitialize(2, 0), kA3DAlreadyInitialized);
     ASSERT_EQ(A3DRiPolyBrepModelCreate(&poly, &e), kA3DSuccess);
     ASSERT_EQ(A3DDllTerminate(), kA3DSuccess);
-    A3DRootBaseRecord name = Record<A3DRootBaseRecord>();
+    A3DRootBaseRecord name = A3DClearedRecord<A3DRootBaseRecord>();
     EXPECT_EQ(A3DRootBaseSet(e, &name), kA3DNotInitialized);
     ASSERT_EQ(A3DDllInitialize(2, 0), kA3DSuccess);
     EXPECT_EQ(A3DRootBaseSet(e, &name), kA3DInvalidEntity);  // entities died with the termination

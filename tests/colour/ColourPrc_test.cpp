@@ -19,15 +19,6 @@
 
 namespace {
 
-template <class R>
-R Record()
-{
-    R r;
-    std::memset(&r, 0, sizeof r);
-    r.size = static_cast<uint16_t>(sizeof r);
-    return r;
-}
-
 // Two triangles side by side in the plane z = 0, one normal each.
 struct TwoTriangles {
     std::vector<double> coordinates{0, 0, 0, 1, 0, 0, 0, 1, 0, /**/ 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -49,7 +40,7 @@ protected:
         face.usedEntities = 32;
         face.triangleCountSize = 1;
         face.triangleCounts = &count;
-        A3DTess3DRecord tess = Record<A3DTess3DRecord>();
+        A3DTess3DRecord tess = A3DClearedRecord<A3DTess3DRecord>();
         tess.normalCount = 6;
         tess.normals = t.normals.data();
         tess.triangleIndexCount = 8;
@@ -59,32 +50,32 @@ protected:
         A3DEntity* tessellation = nullptr;
         if (const A3DStatus s = A3DTess3DCreate(&tess, &tessellation); s != kA3DSuccess)
             return s;
-        A3DTessBaseRecord base = Record<A3DTessBaseRecord>();
+        A3DTessBaseRecord base = A3DClearedRecord<A3DTessBaseRecord>();
         base.coordinateCount = 18;
         base.coordinates = t.coordinates.data();
         A3DTessBaseSet(tessellation, &base);
-        A3DPolyBrepModelRecord poly = Record<A3DPolyBrepModelRecord>();
+        A3DPolyBrepModelRecord poly = A3DClearedRecord<A3DPolyBrepModelRecord>();
         A3DEntity* model = nullptr;
         A3DRiPolyBrepModelCreate(&poly, &model);
-        A3DRepresentationItemRecord item = Record<A3DRepresentationItemRecord>();
+        A3DRepresentationItemRecord item = A3DClearedRecord<A3DRepresentationItemRecord>();
         item.tessellation = tessellation;
         A3DRiRepresentationItemSet(model, &item);
-        A3DPartDefinitionRecord part = Record<A3DPartDefinitionRecord>();
+        A3DPartDefinitionRecord part = A3DClearedRecord<A3DPartDefinitionRecord>();
         part.representationItemCount = 1;
         part.representationItems = &model;
         A3DEntity* partEntity = nullptr;
         A3DAsmPartDefinitionCreate(&part, &partEntity);
-        A3DProductOccurrenceRecord occ = Record<A3DProductOccurrenceRecord>();
+        A3DProductOccurrenceRecord occ = A3DClearedRecord<A3DProductOccurrenceRecord>();
         occ.partDefinition = partEntity;
         A3DEntity* occurrence = nullptr;
         A3DAsmProductOccurrenceCreate(&occ, &occurrence);
-        A3DModelFileRecord file = Record<A3DModelFileRecord>();
+        A3DModelFileRecord file = A3DClearedRecord<A3DModelFileRecord>();
         file.unit = 1.0;
         file.occurrenceCount = 1;
         file.occurrences = &occurrence;
         A3DEntity* modelFile = nullptr;
         A3DAsmModelFileCreate(&file, &modelFile);
-        A3DPrcExportRecord params = Record<A3DPrcExportRecord>();
+        A3DPrcExportRecord params = A3DClearedRecord<A3DPrcExportRecord>();
         const A3DStatus written = A3DAsmModelFileWriteToFile(modelFile, &params, path.c_str());
         A3DAsmModelFileDelete(modelFile);
         return written;
@@ -103,7 +94,7 @@ TEST_F(ColourPrc, CornerColoursComeBackFromTheFileAndTheDocumentTriangles)
     for (const bool withAlpha : {false, true}) {
         SCOPED_TRACE(withAlpha ? "RGBA" : "RGB");
         const std::vector<uint8_t>& colours = withAlpha ? rgba : rgb;
-        A3DTessFaceRecord face = Record<A3DTessFaceRecord>();
+        A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
         face.m_pucRGBAVertices = colours.data();
         face.m_uiRGBAVerticesSize = static_cast<uint32_t>(colours.size());
         face.m_bIsRGBA = withAlpha;
@@ -134,7 +125,7 @@ TEST_F(ColourPrc, FacesWithoutColoursAreWrittenAsBefore)
     // means no colours. Both give the file a face without colours gives.
     const std::string plain = (m_dir / "plain.prc").string(), older = (m_dir / "older.prc").string();
     setenv("VEL_A3D_FIXED_UUIDS", "1", 1);
-    A3DTessFaceRecord face = Record<A3DTessFaceRecord>();
+    A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
     ASSERT_EQ(Write(face, plain), kA3DSuccess);
     const uint8_t ignored[3] = {1, 2, 3};
     face.m_pucRGBAVertices = ignored;  // size 0: not read
@@ -161,13 +152,13 @@ TEST_F(ColourPrc, ColourCountsThatDoNotFitTheTrianglesAreRefused)
     // Two triangles have six corners: 18 bytes as RGB, 24 as RGBA.
     for (const Case c : {Case{17, false}, Case{19, false}, Case{24, false}, Case{18, true}, Case{25, true}}) {
         SCOPED_TRACE(c.size);
-        A3DTessFaceRecord face = Record<A3DTessFaceRecord>();
+        A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
         face.m_pucRGBAVertices = colours.data();
         face.m_uiRGBAVerticesSize = c.size;
         face.m_bIsRGBA = c.rgba;
         EXPECT_EQ(Write(face, (m_dir / "bad.prc").string()), kA3DInvalidRecord);
     }
-    A3DTessFaceRecord face = Record<A3DTessFaceRecord>();
+    A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
     face.m_uiRGBAVerticesSize = 18;  // a size without colours
     EXPECT_EQ(Write(face, (m_dir / "bad.prc").string()), kA3DInvalidRecord);
 }

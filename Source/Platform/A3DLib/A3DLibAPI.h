@@ -9,6 +9,7 @@
 // A3DDllTerminate (for everything).
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(_WIN32)
 #define A3DLIB_EXPORT __declspec(dllexport)
@@ -155,3 +156,14 @@ typedef A3DStatus (*PFA3DAsmModelFileDelete)(A3DEntity*);
 //   VEL_A3D_VERSION    "major.minor" reported by A3DDllGetVersion (default "2.0"; the minor may be negative)
 //   VEL_A3D_INIT_FAIL  "1": A3DDllInitialize refuses
 //   VEL_A3D_FIXED_UUIDS "1": written files use fixed UUIDs, so equal models give equal bytes
+
+// A record as every call expects it before its fields are set: cleared, with
+// its own size in the first field.
+template <class R>
+inline R A3DClearedRecord()
+{
+    R record;
+    std::memset(&record, 0, sizeof record);
+    record.size = static_cast<uint16_t>(sizeof record);
+    return record;
+}
