@@ -252,6 +252,14 @@ TEST(DisplayFixtures, DamagedBrepsAreNamedNotMeshed) {
       {"NaN vertex", [nan](ON_Brep& b) { b.m_V[0].point.x = nan; }, "not finite"},
       {"knots out of order", [](ON_Brep& b) { ON_NurbsCurve::Cast(b.m_C2[5])->m_knot[2] = -50; }, "trim 5"},
       {"no faces", [](ON_Brep& b) { b.m_F.SetCount(0); }, "no faces"},
+      {"trim far off its surface",
+       [](ON_Brep& b) {
+         ON_NurbsCurve& c = *ON_NurbsCurve::Cast(b.m_C2[4]);
+         for (int i = 0; i < c.m_cv_count; ++i) c.CV(i)[0] += 1000 * c.Weight(i);
+       },
+       "trim 4 runs off its surface"},
+      {"surface of no finite size",
+       [](ON_Brep& b) { ON_NurbsSurface::Cast(b.m_S[0])->SetCV(1, 1, ON_3dPoint(10, 6, 1e300)); }, "no finite size"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +272,20 @@ TEST(DisplayFixtures, DamagedBrepsAreNamedNotMeshed) {
     EXPECT_EQ(velocct::MeshBrep(*brep, settings, mesh, &why), 0);
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
+}
+
+// A surface reaching far past the model (a box stored in the file says
+// nothing of it): the tolerance is raised to a share of the brep's own size
+// instead of the face being cut into billions of triangles.
+TEST(DisplayFixtures, ToleranceFarBelowTheBrepsOwnSizeIsRaised) {
+  std::unique_ptr<ON_Brep> brep(PlaneWithHoles({{3, 3, 1}}));
+  ON_NurbsSurface::Cast(brep->m_S[0])->SetCV(1, 1, ON_3dPoint(10, 6, 1e9));
+  velocct::MeshSettings settings;
+  settings.chordal = 1e-4;
+  ON_Mesh mesh;
+  std::string why;
+  EXPECT_GE(velocct::MeshBrep(*brep, settings, mesh, &why), 0) << why;
+  EXPECT_LT(mesh.VertexCount(), 100000);
 }
 
 // Through the library call: the damaged brep is listed with its index and

@@ -8,6 +8,7 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
+#include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -267,6 +268,47 @@ bool MakeFaceSurface(const ON_Surface& srf, FaceSurface& out, std::string* why) 
   return !out.surface.IsNull();
 }
 
+// The widths of the first and last knot spans of a surface in direction d
+// (0: u), or of the whole domain when it has no knots there.
+std::pair<double, double> EndSpans(const Geom_Surface& s, int d, double lo, double hi) {
+  auto spans = [](const TColStd_Array1OfReal& k) {
+    return std::make_pair(k(k.Lower() + 1) - k(k.Lower()), k(k.Upper()) - k(k.Upper() - 1));
+  };
+  if (const auto* b = dynamic_cast<const Geom_BSplineSurface*>(&s)) return spans(d == 0 ? b->UKnots() : b->VKnots());
+  if (const auto* r = dynamic_cast<const Geom_SurfaceOfRevolution*>(&s)) {
+    if (const auto* c = dynamic_cast<const Geom_BSplineCurve*>(r->BasisCurve().get()); c && d == 1)
+      return spans(c->Knots());
+  }
+  return {hi - lo, hi - lo};
+}
+
+// Whether a p-curve stays on its surface's domain (periodic directions aside),
+// up to a sliver of it. Its control points bound it. A surface evaluated off
+// its domain is extrapolated from its end span, growing like a power of the
+// distance in span widths: far out, points are arbitrarily large and the
+// mesher would cut the edge into countless pieces. Trims of real files stray
+// a little (a thousandth of the domain or so).
+bool OnSurface(const Geom2d_BSplineCurve& c, const Geom_Surface& s) {
+  double lo[2], hi[2];
+  s.Bounds(lo[0], hi[0], lo[1], hi[1]);
+  const bool periodic[2] = {s.IsUPeriodic() == Standard_True, s.IsVPeriodic() == Standard_True};
+  // How far the poles may stray below and above the domain in each direction.
+  double below[2] = {HUGE_VAL, HUGE_VAL}, above[2] = {HUGE_VAL, HUGE_VAL};
+  for (int d = 0; d < 2; ++d) {
+    if (periodic[d] || Precision::IsInfinite(lo[d]) || Precision::IsInfinite(hi[d])) continue;
+    const auto [first, last] = EndSpans(s, d, lo[d], hi[d]);
+    const double sliver = 0.02 * (hi[d] - lo[d]);
+    below[d] = std::min(sliver, first) + Precision::PConfusion();
+    above[d] = std::min(sliver, last) + Precision::PConfusion();
+  }
+  for (int i = 1; i <= c.NbPoles(); ++i) {
+    const double x[2] = {c.Pole(i).X(), c.Pole(i).Y()};
+    for (int d = 0; d < 2; ++d)
+      if (!(x[d] >= lo[d] - below[d] && x[d] <= hi[d] + above[d])) return false;
+  }
+  return true;
+}
+
 // A trim's 2d curve as the p-curve of its edge: running the edge's way over the
 // edge's domain, in Open CASCADE's surface parameters.
 Handle(Geom2d_BSplineCurve) PCurve(const ON_BrepTrim& trim, const ON_Interval* edgeDomain, const FaceSurface& fs,
@@ -294,7 +336,14 @@ Handle(Geom2d_BSplineCurve) PCurve(const ON_BrepTrim& trim, const ON_Interval* e
     }
   }
   Handle(Geom2d_BSplineCurve) c = ToCurve2d(n, why);
-  if (c.IsNull()) *why = "trim " + std::to_string(trim.m_trim_index) + ": " + *why;
+  if (c.IsNull()) {
+    *why = "trim " + std::to_string(trim.m_trim_index) + ": " + *why;
+    return nullptr;
+  }
+  if (!OnSurface(*c, *fs.surface)) {
+    *why = "trim " + std::to_string(trim.m_trim_index) + " runs off its surface";
+    return nullptr;
+  }
   return c;
 }
 

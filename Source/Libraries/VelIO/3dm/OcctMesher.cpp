@@ -3,7 +3,9 @@
 
 #include "OcctBrep.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepTools.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <BRep_Tool.hxx>
@@ -154,6 +156,17 @@ bool AppendRepaired(const TopoDS_Face& face, const IMeshTools_Parameters& params
   return any;
 }
 
+// The smallest chordal tolerance, as a share of the brep's own size.
+constexpr double kSmallestRelativeDeflection = 1e-6;
+
+// The diagonal of the brep's own box, from its curves' and surfaces' geometry
+// (the box stored in the file is not trusted); infinite when it overflows.
+double OwnSize(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, Standard_False);
+  return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
 }  // namespace
 
 int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why, int* failedFaces) {
@@ -173,18 +186,27 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
       *why = "damaged brep (" + problem + ")";
       return 0;
     }
+    // A tolerance far below the brep's own size (a damaged curve reaching far
+    // past the model's box) would have edges cut into countless pieces before
+    // the mesher can be stopped: it is taken no finer than this share of it.
+    const double own = OwnSize(shape);
+    if (!std::isfinite(own)) {
+      *why = "damaged brep (geometry of no finite size)";
+      return 0;
+    }
+    const double chordal = std::max(settings.chordal, kSmallestRelativeDeflection * own);
     IMeshTools_Parameters params;
-    params.Deflection = settings.chordal;
+    params.Deflection = chordal;
     params.Angle = settings.angle > 0.0 ? settings.angle : 0.35;
     params.Relative = Standard_False;
     params.InParallel = Standard_False;
-    params.MinSize = std::max(settings.chordal * 1e-3, settings.tolerance);
+    params.MinSize = std::max(chordal * 1e-3, settings.tolerance);
     Handle(Deadline) deadline = new Deadline(settings.timeLimit);
     // A face left with a gap or without triangles is meshed again, the whole
     // shape at a smaller deflection so that neighbours keep sharing edge points.
     int failed = 0;
     for (const double factor : {1.0, 0.7, 0.45}) {
-      params.Deflection = settings.chordal * factor;
+      params.Deflection = chordal * factor;
       if (factor != 1.0) BRepTools::Clean(shape);
       BRepMesh_IncrementalMesh mesher(shape, params, deadline->Start());
       if (deadline->UserBreak()) {
@@ -203,10 +225,10 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
     ON_Mesh out;
     int meshed = 0;
     failed = 0;
-    params.Deflection = settings.chordal;
+    params.Deflection = chordal;
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
       const TopoDS_Face& face = TopoDS::Face(ex.Current());
-      if (AppendFace(face, out) || AppendRepaired(face, params, 0.01 * settings.chordal, out))
+      if (AppendFace(face, out) || AppendRepaired(face, params, 0.01 * chordal, out))
         ++meshed;
       else
         ++failed;
