@@ -10,14 +10,6 @@ ON_OBJECT_IMPLEMENT(ON_AngularDimension, ON_Annotation, "5DE6B20F-486B-11d4-8014
 ON_OBJECT_IMPLEMENT(ON_TextEntity, ON_Annotation, "5DE6B210-486B-11d4-8014-0010830122F0");
 ON_OBJECT_IMPLEMENT(ON_Leader, ON_Annotation, "5DE6B211-486B-11d4-8014-0010830122F0");
 
-namespace {
-const wchar_t* Text(const ON_wString& s)
-{
-  const wchar_t* p = s.Array();
-  return p ? p : L"";
-}
-}  // namespace
-
 // ------------------------------------------------------------- ON_Annotation
 
 ON_Annotation::ON_Annotation()
@@ -53,7 +45,7 @@ bool ON_Annotation::IsValid(ON_TextLog* text_log) const
 void ON_Annotation::Dump(ON_TextLog& dump) const
 {
   dump.Print("annotation type %d, %d points, text \"%ls\"\n", static_cast<int>(m_type),
-             m_points.Count(), Text(m_usertext));
+             m_points.Count(), m_usertext.Array());
 }
 
 // The 1.0 layout, the same in every archive version.

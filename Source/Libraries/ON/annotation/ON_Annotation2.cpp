@@ -14,12 +14,6 @@ ON_OBJECT_IMPLEMENT(ON_Leader2, ON_Annotation2, "14922B7A-5B65-4f11-8345-D415A96
 
 namespace {
 
-const wchar_t* Text(const ON_wString& s)
-{
-  const wchar_t* p = s.Array();
-  return p ? p : L"";
-}
-
 // Version 5 archives from this date on wrap annotation records in chunks.
 bool ReadsChunked(const ON_BinaryArchive& file)
 {
@@ -91,7 +85,7 @@ bool ON_Annotation2::IsValid(ON_TextLog* text_log) const
 void ON_Annotation2::Dump(ON_TextLog& dump) const
 {
   dump.Print("annotation type %d, style %d, height %g, %d points, text \"%ls\"\n",
-             static_cast<int>(m_type), m_index, m_textheight, m_points.Count(), Text(m_usertext));
+             static_cast<int>(m_type), m_index, m_textheight, m_points.Count(), m_usertext.Array());
 }
 
 bool ON_Annotation2::WriteBase(ON_BinaryArchive& file) const

@@ -8,12 +8,6 @@ ON_OBJECT_IMPLEMENT(ON_AnnotationArrow, ON_Geometry, "8BD94E1A-59E1-11d4-8018-00
 
 namespace {
 
-const wchar_t* Text(const ON_wString& s)
-{
-  const wchar_t* p = s.Array();
-  return p ? p : L"";
-}
-
 bool PointsBBox(const ON_3dPoint* points, int count, double* boxmin, double* boxmax, bool bGrowBox)
 {
   if (!boxmin || !boxmax)
@@ -48,7 +42,7 @@ bool ON_TextDot::IsValid(ON_TextLog* text_log) const
 
 void ON_TextDot::Dump(ON_TextLog& dump) const
 {
-  dump.Print("text dot \"%ls\" at (%g,%g,%g)\n", Text(m_text), m_point.x, m_point.y, m_point.z);
+  dump.Print("text dot \"%ls\" at (%g,%g,%g)\n", m_text.Array(), m_point.x, m_point.y, m_point.z);
 }
 
 bool ON_TextDot::Write(ON_BinaryArchive& file) const
@@ -107,7 +101,7 @@ bool ON_AnnotationTextDot::IsValid(ON_TextLog* text_log) const
 
 void ON_AnnotationTextDot::Dump(ON_TextLog& dump) const
 {
-  dump.Print("annotation dot \"%ls\" at (%g,%g,%g)\n", Text(m_text), point.x, point.y, point.z);
+  dump.Print("annotation dot \"%ls\" at (%g,%g,%g)\n", m_text.Array(), point.x, point.y, point.z);
 }
 
 bool ON_AnnotationTextDot::Write(ON_BinaryArchive& file) const

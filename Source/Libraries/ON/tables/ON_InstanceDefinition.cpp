@@ -8,27 +8,6 @@ ON_OBJECT_IMPLEMENT(ON_InstanceRef, ON_Geometry, "F9CFB638-B9D4-4340-87E3-C56E78
 
 namespace {
 
-const wchar_t* Text(const ON_wString& s)
-{
-  const wchar_t* p = s.Array();
-  return p ? p : L"";
-}
-
-bool ReadUuidList(ON_BinaryArchive& file, ON_SimpleArray<ON_UUID>& list)
-{
-  list.Empty();
-  int count = 0;
-  if (!ON_TablesIO::ReadCount(file, count, 16))
-    return false;
-  for (int i = 0; i < count; i++) {
-    ON_UUID id = ON_nil_uuid;
-    if (!file.ReadUuid(id))
-      return false;
-    list.Append(id);
-  }
-  return true;
-}
-
 // Archives of version 6 and later written after this date use the component layout.
 constexpr unsigned int kFirstComponentLayoutVersion = 2348834153U;
 
@@ -57,9 +36,9 @@ bool ON_InstanceDefinition::IsValid(ON_TextLog* text_log) const
 
 void ON_InstanceDefinition::Dump(ON_TextLog& dump) const
 {
-  dump.Print("Name: \"%ls\"\n", Text(m_name));
-  dump.Print("Description: \"%ls\"\n", Text(m_description));
-  dump.Print("URL: \"%ls\"\n", Text(m_url));
+  dump.Print("Name: \"%ls\"\n", m_name.Array());
+  dump.Print("Description: \"%ls\"\n", m_description.Array());
+  dump.Print("URL: \"%ls\"\n", m_url.Array());
   dump.Print("Object count: %d\n", m_object_uuid.Count());
 }
 
@@ -90,7 +69,7 @@ bool ON_InstanceDefinition::Read(ON_BinaryArchive& file)
   int minor = 0;
   if (!file.Read3dmChunkVersion(&major, &minor) || 1 != major)
     return false;
-  if (!file.ReadUuid(m_uuid) || !ReadUuidList(file, m_object_uuid))
+  if (!file.ReadUuid(m_uuid) || !file.ReadArray(m_object_uuid))
     return false;
   if (!file.ReadString(m_name) || !file.ReadString(m_description) || !file.ReadString(m_url) ||
       !file.ReadString(m_url_tag) || !file.ReadBoundingBox(m_bbox))
@@ -169,7 +148,7 @@ bool ON_InstanceDefinition::ReadComponentLayout(ON_BinaryArchive& file)
     bool has_list = false;
     if (!file.ReadBool(&has_list))
       break;
-    if (has_list && !ReadUuidList(file, m_object_uuid))
+    if (has_list && !file.ReadArray(m_object_uuid))
       break;
     rc = true;
     break;

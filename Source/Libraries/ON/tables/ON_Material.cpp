@@ -7,12 +7,6 @@ ON_OBJECT_IMPLEMENT(ON_Material, ON_Object, "60B5DBBC-E660-11d3-BFE4-0010830122F
 
 namespace {
 
-const wchar_t* Text(const ON_wString& s)
-{
-  const wchar_t* p = s.Array();
-  return p ? p : L"";
-}
-
 // Archives of version 6+ written after this date use the component layout.
 constexpr unsigned int kFirstComponentLayoutVersion = 2348833910U;
 
@@ -50,7 +44,7 @@ bool ON_Material::IsValid(ON_TextLog*) const { return true; }
 
 void ON_Material::Dump(ON_TextLog& dump) const
 {
-  dump.Print("index = %d\nname = \"%ls\"\n", m_material_index, Text(m_material_name));
+  dump.Print("index = %d\nname = \"%ls\"\n", m_material_index, m_material_name.Array());
   dump.Print("diffuse = (%d,%d,%d)\n", m_diffuse.Red(), m_diffuse.Green(), m_diffuse.Blue());
   dump.Print("shine = %g, transparency = %g\n", m_shine, m_transparency);
 }
