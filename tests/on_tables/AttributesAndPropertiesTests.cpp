@@ -12,11 +12,6 @@ using ontables_test::RoundTrip;
 
 namespace {
 
-bool SameUuid(const ON_UUID& a, const ON_UUID& b)
-{
-  return 0 == ON_UuidCompare(a, b);
-}
-
 ON_3dmObjectAttributes SampleAttributes()
 {
   ON_3dmObjectAttributes a;
@@ -55,7 +50,7 @@ TEST_P(AttributesRoundTrip, EveryFieldComesBack)
   const ON_3dmObjectAttributes a = SampleAttributes();
   auto back = RoundTrip(a, GetParam());
   ASSERT_TRUE(back);
-  EXPECT_TRUE(SameUuid(back->m_uuid, MakeUuid(1)));
+  EXPECT_TRUE(back->m_uuid == MakeUuid(1));
   EXPECT_TRUE(back->m_name == ON_wString(L"bracket"));
   EXPECT_TRUE(back->m_url == ON_wString(L"Layer 7"));
   EXPECT_EQ(back->m_layer_index, 3);
@@ -74,7 +69,7 @@ TEST_P(AttributesRoundTrip, EveryFieldComesBack)
   ASSERT_EQ(back->m_dmref.Count(), 1);
   EXPECT_EQ(back->m_dmref[0], a.m_dmref[0]);
   EXPECT_EQ(back->m_space, ON_3dmObjectAttributes::page_space);
-  EXPECT_TRUE(SameUuid(back->m_viewport_id, MakeUuid(5)));
+  EXPECT_TRUE(back->m_viewport_id == MakeUuid(5));
   EXPECT_TRUE(*back == a);
 }
 

@@ -10,11 +10,6 @@ namespace {
 
 class TableRoundTrip : public ::testing::TestWithParam<int> {};
 
-bool SameUuid(const ON_UUID& a, const ON_UUID& b)
-{
-  return 0 == ON_UuidCompare(a, b);
-}
-
 TEST_P(TableRoundTrip, LayerKeepsIdentityColourAndState)
 {
   ON_Layer layer;
@@ -37,8 +32,8 @@ TEST_P(TableRoundTrip, LayerKeepsIdentityColourAndState)
   EXPECT_EQ(back->Color(), ON_Color(10, 20, 30));
   EXPECT_EQ(static_cast<unsigned int>(back->Color()), 10U + 20U * 256U + 30U * 65536U);
   EXPECT_EQ(back->LayerIndex(), 7);
-  EXPECT_TRUE(SameUuid(back->m_layer_id, MakeUuid(1)));
-  EXPECT_TRUE(SameUuid(back->m_parent_layer_id, MakeUuid(2)));
+  EXPECT_TRUE(back->m_layer_id == MakeUuid(1));
+  EXPECT_TRUE(back->m_parent_layer_id == MakeUuid(2));
   EXPECT_FALSE(back->IsVisible());
   EXPECT_TRUE(back->IsLocked());
   EXPECT_EQ(back->LinetypeIndex(), 3);
@@ -65,10 +60,10 @@ TEST_P(TableRoundTrip, InstanceDefinitionKeepsMembersAndBox)
   EXPECT_STREQ(back->Name(), L"Bolt M6");
   EXPECT_STREQ(back->Description(), L"hex bolt");
   EXPECT_STREQ(back->URL(), L"http://example.com/bolt");
-  EXPECT_TRUE(SameUuid(back->Uuid(), MakeUuid(3)));
+  EXPECT_TRUE(back->Uuid() == MakeUuid(3));
   ASSERT_EQ(back->m_object_uuid.Count(), 3);
   for (int i = 0; i < 3; i++)
-    EXPECT_TRUE(SameUuid(back->m_object_uuid[i], MakeUuid(10 + i)));
+    EXPECT_TRUE(back->m_object_uuid[i] == MakeUuid(10 + i));
   EXPECT_EQ(back->BoundingBox().m_min, ON_3dPoint(-1, -2, -3));
   EXPECT_EQ(back->BoundingBox().m_max, ON_3dPoint(4, 5, 6));
 }
@@ -82,7 +77,7 @@ TEST_P(TableRoundTrip, InstanceReferenceKeepsDefinitionAndPlacement)
 
   auto back = RoundTrip(ref, GetParam());
   ASSERT_TRUE(back);
-  EXPECT_TRUE(SameUuid(back->m_instance_definition_uuid, MakeUuid(4)));
+  EXPECT_TRUE(back->m_instance_definition_uuid == MakeUuid(4));
   for (int r = 0; r < 4; r++)
     for (int c = 0; c < 4; c++)
       EXPECT_EQ(back->m_xform.m_xform[r][c], ref.m_xform.m_xform[r][c]);
@@ -106,7 +101,7 @@ TEST_P(TableRoundTrip, MaterialKeepsColoursAndFinish)
   ASSERT_TRUE(back);
   EXPECT_STREQ(back->MaterialName(), L"Brass");
   EXPECT_EQ(back->MaterialIndex(), 2);
-  EXPECT_TRUE(SameUuid(back->m_material_id, MakeUuid(5)));
+  EXPECT_TRUE(back->m_material_id == MakeUuid(5));
   EXPECT_EQ(back->Diffuse(), ON_Color(200, 150, 50));
   EXPECT_EQ(back->Specular(), ON_Color(255, 250, 240));
   EXPECT_DOUBLE_EQ(back->Shine(), 40.0);
@@ -125,7 +120,7 @@ TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds)
   ASSERT_TRUE(g);
   EXPECT_STREQ(g->GroupName(), L"Fasteners");
   EXPECT_EQ(g->GroupIndex(), 3);
-  EXPECT_TRUE(SameUuid(g->m_group_id, MakeUuid(6)));
+  EXPECT_TRUE(g->m_group_id == MakeUuid(6));
 
   ON_Font font;
   font.CreateFontFromFaceName(L"Courier New", true, true);
@@ -138,7 +133,7 @@ TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds)
   EXPECT_TRUE(f->IsBold());
   EXPECT_TRUE(f->IsItalic());
   EXPECT_EQ(f->FontIndex(), 1);
-  EXPECT_TRUE(SameUuid(f->m_font_id, MakeUuid(7)));
+  EXPECT_TRUE(f->m_font_id == MakeUuid(7));
 
   ON_DimStyle style;
   style.SetName(L"ISO 25");
@@ -154,7 +149,7 @@ TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds)
   EXPECT_DOUBLE_EQ(d->TextHeight(), 3.5);
   EXPECT_DOUBLE_EQ(d->ArrowSize(), 2.5);
   EXPECT_TRUE(d->m_prefix == ON_wString(L"~"));
-  EXPECT_TRUE(SameUuid(d->m_dimstyle_id, MakeUuid(8)));
+  EXPECT_TRUE(d->m_dimstyle_id == MakeUuid(8));
 }
 
 TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns)
@@ -201,7 +196,7 @@ TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns)
   ASSERT_EQ(hp->HatchLineCount(), 2);
   EXPECT_EQ(hp->m_lines[0], pattern.m_lines[0]);
   EXPECT_EQ(hp->m_lines[1], pattern.m_lines[1]);
-  EXPECT_TRUE(SameUuid(hp->m_hatchpattern_id, MakeUuid(13)));
+  EXPECT_TRUE(hp->m_hatchpattern_id == MakeUuid(13));
 }
 
 TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord)
@@ -221,7 +216,7 @@ TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord)
   EXPECT_DOUBLE_EQ(l->m_spot_angle, 30.0);
   EXPECT_DOUBLE_EQ(l->m_hotspot, 0.25);
   EXPECT_STREQ(l->LightName(), L"Key");
-  EXPECT_TRUE(SameUuid(l->m_light_id, MakeUuid(14)));
+  EXPECT_TRUE(l->m_light_id == MakeUuid(14));
 
   ON_TextureMapping mapping;
   mapping.m_mapping_id = MakeUuid(15);
@@ -245,11 +240,11 @@ TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord)
   record.m_descendants.Append(MakeUuid(19));
   auto h = RoundTrip(record, GetParam());
   ASSERT_TRUE(h);
-  EXPECT_TRUE(SameUuid(h->m_record_id, MakeUuid(16)));
+  EXPECT_TRUE(h->m_record_id == MakeUuid(16));
   EXPECT_EQ(h->m_version, 3);
   ASSERT_EQ(h->m_antecedents.Count(), 1);
   ASSERT_EQ(h->m_descendants.Count(), 2);
-  EXPECT_TRUE(SameUuid(h->m_descendants[1], MakeUuid(19)));
+  EXPECT_TRUE(h->m_descendants[1] == MakeUuid(19));
 }
 
 TEST_P(TableRoundTrip, BitmapsKeepTheirPixels)

@@ -14,11 +14,6 @@ namespace {
 const ON_UUID kPageSpaceMarkerId = {
     0x9bbb37e9, 0x2131, 0x4fb8, {0xb9, 0xc6, 0x55, 0x24, 0x85, 0x9b, 0x98, 0xb8}};
 
-bool SameUuid(const ON_UUID& a, const ON_UUID& b)
-{
-  return 0 == ON_UuidCompare(a, b);
-}
-
 // Object rendering attributes: read and dropped; the chunk bounds skip them.
 bool SkipRenderingAttributes(ON_BinaryArchive& file)
 {
@@ -60,8 +55,7 @@ bool ReadDisplayMaterialRefs(ON_BinaryArchive& file, ON_SimpleArray<ON_DisplayMa
 
 bool ON_DisplayMaterialRef::operator==(const ON_DisplayMaterialRef& other) const
 {
-  return SameUuid(m_viewport_id, other.m_viewport_id) &&
-         SameUuid(m_display_material_id, other.m_display_material_id);
+  return m_viewport_id == other.m_viewport_id && m_display_material_id == other.m_display_material_id;
 }
 
 ON_3dmObjectAttributes::ON_3dmObjectAttributes()
@@ -98,12 +92,12 @@ void ON_3dmObjectAttributes::Default()
 
 bool ON_3dmObjectAttributes::operator==(const ON_3dmObjectAttributes& o) const
 {
-  if (!SameUuid(m_uuid, o.m_uuid) || m_name != o.m_name || m_url != o.m_url ||
+  if (m_uuid != o.m_uuid || m_name != o.m_name || m_url != o.m_url ||
       m_layer_index != o.m_layer_index || m_linetype_index != o.m_linetype_index ||
       m_material_index != o.m_material_index || m_color != o.m_color ||
       m_plot_color != o.m_plot_color || m_display_order != o.m_display_order ||
       m_plot_weight_mm != o.m_plot_weight_mm || m_object_decoration != o.m_object_decoration ||
-      m_wire_density != o.m_wire_density || !SameUuid(m_viewport_id, o.m_viewport_id) ||
+      m_wire_density != o.m_wire_density || m_viewport_id != o.m_viewport_id ||
       m_space != o.m_space || m_bVisible != o.m_bVisible || m_mode != o.m_mode ||
       m_color_source != o.m_color_source || m_plot_color_source != o.m_plot_color_source ||
       m_plot_weight_source != o.m_plot_weight_source ||
@@ -298,7 +292,7 @@ bool ON_3dmObjectAttributes::ReadV1Layout(ON_BinaryArchive& file)
   if (!ReadDisplayMaterialRefs(file, m_dmref))
     return false;
   for (int i = m_dmref.Count() - 1; i >= 0; i--) {
-    if (SameUuid(m_dmref[i].m_display_material_id, kPageSpaceMarkerId)) {
+    if (m_dmref[i].m_display_material_id == kPageSpaceMarkerId) {
       m_viewport_id = m_dmref[i].m_viewport_id;
       m_dmref.Remove(i);
     }

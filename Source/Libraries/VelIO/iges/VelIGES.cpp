@@ -4,15 +4,7 @@
 
 #include "Vel3DM.h"
 #include "VelIGES.h"
-
-namespace {
-
-// Closes the input file on every path.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
+#include "formats/FormatText.h"
 
 VelIGES::VelIGES() { ResetConversionState(); }
 
@@ -39,7 +31,7 @@ int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
   SetError("");
   // Nothing of an earlier conversion (or of a copied object) carries over.
   ResetConversionState();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(inputFile, "rb"));
+  velio::FilePtr file(std::fopen(inputFile, "rb"));
   if (!file) {
     SetError("Error reading IGES file");
     return 0;

@@ -116,17 +116,11 @@ ON_3dPoint Vertex(const ON_Mesh& mesh, int i) {
   return ON_3dPoint(v.x, v.y, v.z);
 }
 
-struct FileCloser {
-  void operator()(FILE* fp) const {
-    if (fp) std::fclose(fp);
-  }
-};
-
 // Opens the file, writes the section frame around `body` and closes it; any
 // failure sets the class's error text.
 template <typename Body>
 int WriteWholeFile(const CString& fileName, Body body) {
-  std::unique_ptr<FILE, FileCloser> fp(std::fopen(fileName, "w"));
+  velio::FilePtr fp(std::fopen(fileName, "w"));
   if (!fp) {
     VelDXF::SetError("Unable to write to DXF file");
     return 0;

@@ -15,12 +15,13 @@
 #include "VelGeo80.h"
 #include "VelIOUtils.h"
 #include "formats/FormatText.h"
+#include "formats/MeshFaces.h"
 
 namespace {
 
-const char kReadError[] = "Unable to read OBJ file";
+const char kObjReadError[] = "Unable to read OBJ file";
 const char kInvalidMesh[] = "Mesh has invalid geometry";
-const char kWriteError[] = "Unable to write to OBJ file";
+const char kObjWriteError[] = "Unable to write to OBJ file";
 const char kMtlWriteError[] = "Unable to write to MTL file";
 const char kHeader[] = "## Wavefront OBJ file\n## Created by Velion Geometry Library\n\n";
 const char kMtlHeader[] = "## Wavefront MTL file\n## Created by Velion Geometry Library\n\n";
@@ -103,12 +104,6 @@ ON_Color MaterialColor(const ON_Mesh& mesh) {
   return mesh.m_C.Count() == 1 ? mesh.m_C[0] : ON_Color(255, 255, 255, 0);
 }
 
-bool FaceInRange(const ON_MeshFace& f, int vertexCount) {
-  for (int k = 0; k < 4; ++k)
-    if (f.vi[k] < 0 || f.vi[k] >= vertexCount) return false;
-  return true;
-}
-
 // Writes the OBJ text of `meshes` (one group each) to `fileName`.
 bool WriteOBJ(const char* fileName, const ON_Mesh* const* meshes, int count, const CString* mtlName) {
   velio::OutputFile out(fileName, false);
@@ -148,7 +143,7 @@ bool WriteOBJ(const char* fileName, const ON_Mesh* const* meshes, int count, con
     const int vc = mesh.VertexCount();
     for (int i = 0; i < mesh.FaceCount(); ++i) {
       const ON_MeshFace& f = mesh.m_F[i];
-      if (!FaceInRange(f, vc)) continue;  // a face naming missing vertices is left out
+      if (!velio::FaceInRange(f, vc)) continue;  // a face naming missing vertices is left out
       b += 'f';
       for (int k = 0; k < (f.IsTriangle() ? 3 : 4); ++k) {
         b += ' ';
@@ -192,7 +187,7 @@ int VelOBJ::GetVertexNumbers(const char* line, int vertexCount, int& a, int& b, 
 int VelOBJ::OBJToMesh(CString fileName, ON_Mesh& mesh) {
   const std::unique_ptr<velio::FileText> file = ReadWholeFile(fileName);
   if (!file) {
-    SetError(kReadError);
+    SetError(kObjReadError);
     return 0;
   }
   const std::string_view text = file->View();
@@ -235,7 +230,7 @@ int VelOBJ::OBJToMesh(CString fileName, ON_Mesh& mesh) {
 int VelOBJ::OBJToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
   const std::unique_ptr<velio::FileText> file = ReadWholeFile(fileName);
   if (!file) {
-    SetError(kReadError);
+    SetError(kObjReadError);
     return 0;
   }
   const std::string_view text = file->View();
@@ -361,7 +356,7 @@ int VelOBJ::MeshToOBJ(const ON_Mesh& mesh, CString fileName, int materials) {
   }
   const ON_Mesh* list[1] = {&mesh};
   if (!WriteOBJ(fileName, list, 1, materials ? &mtlName : nullptr)) {
-    SetError(kWriteError);
+    SetError(kObjWriteError);
     return 0;
   }
   return 1;
@@ -383,7 +378,7 @@ int VelOBJ::MeshToOBJ(ON_ClassArray<ON_Mesh>& meshes, CString fileName, int mate
   std::vector<const ON_Mesh*> list;
   for (int i = 0; i < meshes.Count(); ++i) list.push_back(&meshes[i]);
   if (!WriteOBJ(fileName, list.data(), static_cast<int>(list.size()), materials ? &mtlName : nullptr)) {
-    SetError(kWriteError);
+    SetError(kObjWriteError);
     return 0;
   }
   return 1;

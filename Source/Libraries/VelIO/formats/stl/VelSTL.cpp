@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include "formats/FormatText.h"
+#include "formats/MeshFaces.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary STL records are copied as little-endian floats");
 static_assert(sizeof(ON_3fPoint) == 12 && sizeof(ON_MeshFace) == 16, "packed point and face layouts");
@@ -25,8 +26,8 @@ constexpr std::size_t kRecordSize = 50;
 // Records handled per read or write call: about 3 MB of file.
 constexpr std::size_t kChunkRecords = 1 << 16;
 
-const char kReadError[] = "Unable to read STL file";
-const char kWriteError[] = "Unable to write to STL file";
+const char kStlReadError[] = "Unable to read STL file";
+const char kStlWriteError[] = "Unable to write to STL file";
 
 // A file is binary when its size is exactly what its facet count announces.
 bool SizeMatchesCount(std::FILE* fp) {
@@ -322,12 +323,6 @@ void AppendFacet(std::string& out, const ON_3fVector& n, const ON_3fPoint corner
   out += "    endloop\n  endfacet\n";
 }
 
-bool FaceInRange(const ON_MeshFace& f, int vertex_count) {
-  for (int k = 0; k < 4; ++k)
-    if (f.vi[k] < 0 || f.vi[k] >= vertex_count) return false;
-  return true;
-}
-
 // Appends `count` facet records: their corners as three new vertices and one
 // triangle each. Returns whether every corner is a valid point (as
 // ON_3fPoint::IsValid tells), checked while the values are at hand.
@@ -404,7 +399,7 @@ bool ReadBinary(std::FILE* fp, ON_Mesh& mesh) {
 int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
   velio::FilePtr fp(std::fopen(fileName, "r"));
   if (!fp) {
-    SetError(kReadError);
+    SetError(kStlReadError);
     return 0;
   }
   meshes.Destroy();
@@ -414,7 +409,7 @@ int VelSTL::STLToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
   }
   fp.reset(std::fopen(fileName, "rb"));
   if (!fp) {
-    SetError(kReadError);
+    SetError(kStlReadError);
     return 0;
   }
   // Built in place: a large mesh is never copied.
@@ -459,7 +454,7 @@ void VelSTL::WriteFace(std::FILE* fp, ON_3dPoint a, ON_3dPoint b, ON_3dPoint c, 
 int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   velio::OutputFile out(fileName, binary != 0);
   if (!out.IsOpen()) {
-    SetError(kWriteError);
+    SetError(kStlWriteError);
     return 0;
   }
   const ON_Mesh* source = &mesh;
@@ -477,7 +472,7 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   const ON_3fPoint* V = source->m_V.Array();
   std::uint32_t written = 0;
   for (int i = 0; i < source->FaceCount(); ++i)
-    if (FaceInRange(source->m_F[i], vertex_count)) ++written;
+    if (velio::FaceInRange(source->m_F[i], vertex_count)) ++written;
 
   std::string& buffer = out.Buffer();
   if (binary) {
@@ -493,7 +488,7 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   int held = 0;
   for (int i = 0; i < source->FaceCount(); ++i) {
     const ON_MeshFace& f = source->m_F[i];
-    if (!FaceInRange(f, vertex_count)) continue;
+    if (!velio::FaceInRange(f, vertex_count)) continue;
     for (int k = 0; k < 3; ++k) pair[held][k] = V[f.vi[k]];
     if (++held < 2) continue;
     ON_3fVector normal[2];
@@ -509,7 +504,7 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   }
   if (!binary) buffer += "endsolid\n";
   if (!out.Close()) {
-    SetError(kWriteError);
+    SetError(kStlWriteError);
     return 0;
   }
   return 1;

@@ -13,12 +13,6 @@ namespace {
 constexpr int kPreviewLines = 100;
 constexpr int kListedPoints = 101;  // indices 0 to 100
 
-struct FileCloser {
-  void operator()(FILE* fp) const {
-    if (fp) std::fclose(fp);
-  }
-};
-
 }  // namespace
 
 CPointFileDlg::CPointFileDlg(const CString& fileName, ON_ClassArray<Vel3dPoint>* points, CWnd* parent)
@@ -105,7 +99,7 @@ void CPointFileDlg::OnBrowse() {
 void CPointFileDlg::FillPreview() {
   m_listPreview.ResetContent();
   if (m_szFileName.IsEmpty()) return;
-  std::unique_ptr<FILE, FileCloser> fp(std::fopen(m_szFileName, "r"));
+  velio::FilePtr fp(std::fopen(m_szFileName, "r"));
   if (!fp) {
     MessageBox("Error reading point file", "Error", MB_OK | MB_ICONWARNING);
     return;

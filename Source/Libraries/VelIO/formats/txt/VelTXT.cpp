@@ -29,12 +29,6 @@ constexpr LayoutFields kLayouts[VelTXT::kLayoutCount] = {
     {5, {Field::Number, Field::Y, Field::X, Field::Z, Field::Description}},
 };
 
-struct FileCloser {
-  void operator()(FILE* fp) const {
-    if (fp) std::fclose(fp);
-  }
-};
-
 // The characters of a delimiter set as a lookup table.
 class DelimiterSet {
  public:
@@ -139,7 +133,7 @@ int VelTXT::Read(const CString& fileName, int layout, const CString& delimiters,
     SetError("Unknown point file layout");
     return 0;
   }
-  std::unique_ptr<FILE, FileCloser> fp(std::fopen(fileName, "r"));
+  velio::FilePtr fp(std::fopen(fileName, "r"));
   if (!fp) {
     SetError("Error reading point file");
     return 0;
@@ -153,7 +147,7 @@ int VelTXT::Read(const CString& fileName, int layout, const CString& delimiters,
 }
 
 int VelTXT::Write(const ON_3dPointArray& points, const CString& fileName, const char* delimiters) {
-  std::unique_ptr<FILE, FileCloser> fp(std::fopen(fileName, "w"));
+  velio::FilePtr fp(std::fopen(fileName, "w"));
   if (!fp) {
     SetError("Unable to write to file");
     return 0;
