@@ -3,7 +3,12 @@
 
 #include "ClassLib.h"
 #include "opennurbs.h"
-#include "shell/ImportCommand.h"  // RunImport
+
+// The Import command: file dialog, 3DM meshes, PRC file, document opened by
+// the host. Runs after the host version was checked. 1 when the host was asked
+// to open the converted model, 0 when the user cancelled or a step failed (the
+// step has shown its message).
+int RunImport();
 
 // Writes the meshes as a temporary PRC file, has the host open it as a document
 // titled "Model", and deletes the file. 0, with the reason in the plug-in error

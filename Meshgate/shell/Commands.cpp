@@ -4,7 +4,6 @@
 
 #include "ClassLib.h"
 #include "HostServices.h"
-#include "ImportCommand.h"
 #include "VelGUI80.h"
 #include "WinCalls.h"
 

@@ -3,8 +3,8 @@
 #include "ClassLib.h"
 #include "Commands.h"
 #include "HostServices.h"
-#include "ImportCommand.h"
 #include "Resources.h"
+#include "import/Import.h"
 #include "resource.h"
 
 namespace {

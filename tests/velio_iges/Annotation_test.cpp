@@ -9,14 +9,9 @@
 
 namespace {
 
+using igestest::Dependent;
 using igestest::Entity;
 namespace fs = std::filesystem;
-
-Entity Dependent(int type, const std::string& parameters) {
-  Entity e{type, parameters};
-  e.status = "00010000";
-  return e;
-}
 
 std::wstring TextOf(const ON_TextEntity2& note) {
   const wchar_t* text = note.TextValue();

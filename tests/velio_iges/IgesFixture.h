@@ -22,6 +22,15 @@ struct Entity {
   int parameterPointer = 0;  // 0: where this entity's data is written
 };
 
+// An entity marked physically dependent (status 00010000): drawn only through
+// the entity that points at it.
+inline Entity Dependent(int type, const std::string& parameters, int form = 0) {
+  Entity e{type, parameters};
+  e.status = "00010000";
+  e.form = form;
+  return e;
+}
+
 // An IGES file of `entities`: S, G, D, P and T sections, 80-column records
 // ended by `eol` (empty for records without line breaks).
 std::string Build(const std::vector<Entity>& entities, const std::string& eol = "\n");

@@ -8,13 +8,8 @@
 
 namespace {
 
+using igestest::Dependent;
 using igestest::Entity;
-
-Entity Dependent(int type, const std::string& parameters) {
-  Entity e{type, parameters};
-  e.status = "00010000";
-  return e;
-}
 
 std::vector<ON_3dPoint> PointsOf(const ONX_Model& model) {
   std::vector<ON_3dPoint> points;

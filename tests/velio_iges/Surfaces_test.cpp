@@ -15,15 +15,9 @@
 
 namespace {
 
+using igestest::Dependent;
 using igestest::Entity;
 namespace fs = std::filesystem;
-
-Entity Dependent(int type, const std::string& parameters, int form = 0) {
-  Entity e{type, parameters};
-  e.status = "00010000";
-  e.form = form;
-  return e;
-}
 
 struct Segment {
   ON_3dPoint from, to;

@@ -51,14 +51,14 @@ std::vector<std::vector<int>> FaceVertexNumbers(const ON_Mesh& mesh) {
   return out;
 }
 
-using Faces = std::vector<std::vector<int>>;
+using IndexFaces = std::vector<std::vector<int>>;
 
 TEST(OBJRead, FaceLinesAcceptedOrSkipped) {
   ScratchDir dir;
   const struct {
     const char* name;
     std::string faces;
-    Faces expected;
+    IndexFaces expected;
   } cases[] = {
       {"plain triangle", "f 1 2 3\n", {{1, 2, 3}}},
       {"texture and normal references", "f 1/1/1 2/2/2 3/3/3\n", {{1, 2, 3}}},
@@ -122,12 +122,12 @@ TEST(OBJRead, LongLinesAreReadWhole) {
   while (group.size() < 10000) group += "          ";
   group += "second";
   const ON_Mesh mesh = ReadOne(dir, std::string(kVertices) + face + "\n");
-  EXPECT_EQ(FaceVertexNumbers(mesh), (Faces{{1, 2, 3, 4}}));
+  EXPECT_EQ(FaceVertexNumbers(mesh), (IndexFaces{{1, 2, 3, 4}}));
 
   const auto meshes = ReadList(dir, std::string(kVertices) + group + "\n" + face + "\ng second\nf 1 2 5\n");
   ASSERT_EQ(meshes.Count(), 2);
-  EXPECT_EQ(FaceVertexNumbers(meshes[0]), (Faces{{1, 2, 3, 4}}));
-  EXPECT_EQ(FaceVertexNumbers(meshes[1]), (Faces{{1, 2, 3, 4}, {1, 2, 5}}));
+  EXPECT_EQ(FaceVertexNumbers(meshes[0]), (IndexFaces{{1, 2, 3, 4}}));
+  EXPECT_EQ(FaceVertexNumbers(meshes[1]), (IndexFaces{{1, 2, 3, 4}, {1, 2, 5}}));
 }
 
 TEST(OBJRead, GroupsInOrderOfFirstAppearanceThenOutside) {
@@ -141,11 +141,11 @@ TEST(OBJRead, GroupsInOrderOfFirstAppearanceThenOutside) {
                            "g \nf 3 4 5\n";
   const auto meshes = ReadList(dir, text);
   ASSERT_EQ(meshes.Count(), 4);
-  EXPECT_EQ(FaceVertexNumbers(meshes[0]), (Faces{{1, 2, 4}, {2, 3, 4}}));  // a
-  EXPECT_EQ(FaceVertexNumbers(meshes[1]), (Faces{{1, 2, 4}, {2, 3, 4}}));  // b
+  EXPECT_EQ(FaceVertexNumbers(meshes[0]), (IndexFaces{{1, 2, 4}, {2, 3, 4}}));  // a
+  EXPECT_EQ(FaceVertexNumbers(meshes[1]), (IndexFaces{{1, 2, 4}, {2, 3, 4}}));  // b
   // "g" alone is not a group line: c goes on until "g " clears the names.
-  EXPECT_EQ(FaceVertexNumbers(meshes[2]), (Faces{{1, 2, 5}, {1, 2, 6}}));  // c
-  EXPECT_EQ(FaceVertexNumbers(meshes[3]), (Faces{{1, 2, 3}, {3, 4, 5}}));
+  EXPECT_EQ(FaceVertexNumbers(meshes[2]), (IndexFaces{{1, 2, 5}, {1, 2, 6}}));  // c
+  EXPECT_EQ(FaceVertexNumbers(meshes[3]), (IndexFaces{{1, 2, 3}, {3, 4, 5}}));
 }
 
 // Group names never end in "\r": CR LF files name the same groups as LF files.
@@ -159,7 +159,7 @@ TEST(OBJRead, CRLFGroupNames) {
   ASSERT_EQ(from_lf.Count(), 2);
   ASSERT_EQ(from_crlf.Count(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(FaceVertexNumbers(from_crlf[i]), FaceVertexNumbers(from_lf[i]));
-  EXPECT_EQ(FaceVertexNumbers(from_crlf[1]), (Faces{{1, 2, 3}, {1, 2, 4}}));
+  EXPECT_EQ(FaceVertexNumbers(from_crlf[1]), (IndexFaces{{1, 2, 3}, {1, 2, 4}}));
 }
 
 TEST(OBJRead, GroupNameHelpers) {
