@@ -12,7 +12,8 @@
 // How Vel3DM::_3DMToDisplayMeshes shows a model's surfaces as meshes.
 struct VelDisplayMeshOptions {
   // Chordal deviation in model units; 0 = 0.1 % of the diagonal of the box of the
-  // visible surfaces and meshes. Never taken below a millionth of that diagonal.
+  // visible surfaces, meshes and blocks, and for each brep no more than 0.1 % of
+  // its own diagonal. Never taken below a millionth of the model's diagonal.
   double tolerance = 0.0;
   double angle = 0.0;         // angular deviation in radians; 0 = 0.35 (20 degrees)
   int bUseStoredMeshes = 1;   // objects with stored render meshes are shown by them
@@ -26,11 +27,12 @@ struct VelDisplayMeshReport {
   int meshObjects = 0;        // mesh objects, copied as they are
   int storedMeshes = 0;       // objects shown by their stored render meshes
   int tessellated = 0;        // breps, surfaces and extrusions tessellated here
-  double tolerance = 0.0;     // the chordal tolerance used
+  double tolerance = 0.0;     // the chordal tolerance used (small breps: finer, by default)
   std::vector<int> objectIndex;        // per output mesh: its object's index in the object table
+                                       // (for block members, the instance's)
   // Per object that could not be shown, or was shown in part: its class, index
-  // and name, and why ("ON_Brep object 4 \"Lid\": damaged brep (...)"). Block
-  // instances (not expanded) and SubD objects (not read) are listed too.
+  // and name, and why ("ON_Brep object 4 \"Lid\": damaged brep (...)"). SubD
+  // objects (not read) are listed too.
   std::vector<std::string> unmeshed;
 };
 
@@ -58,11 +60,14 @@ class Vel3DM {
   static int _3DMToObjects(CString fileName, ON_3dPointArray& points, ON_ClassArray<ON_NurbsCurve>& curves,
                            ON_ClassArray<ON_Brep>& breps, ON_ClassArray<ON_Mesh>& meshes);
 
-  // The whole model as meshes, one per visible object in object-table order:
-  // mesh objects as they are; breps, surfaces and extrusions by their stored
-  // render meshes (when every face has one) or tessellated by Open CASCADE's
-  // BRepMesh, watertight where the brep is. Every mesh carries its object's
-  // display colour as vertex colours (mesh objects keep colours of their own).
+  // The whole model as meshes, one per visible object in object-table order
+  // (visible: the object, its layer and the layers above it are on): mesh
+  // objects as they are; breps, surfaces and extrusions by their stored render
+  // meshes (when every face has one) or tessellated by Open CASCADE's BRepMesh,
+  // watertight where the brep is; a block instance by its definition's
+  // objects, placed, one mesh each. Every mesh carries its object's display
+  // colour as vertex colours (mesh objects keep colours of their own; block
+  // members drawn "by parent" take the instance's).
   // Objects that cannot be meshed are listed in the report; a damaged brep is
   // listed, never a crash. `progress` is called after each object.
   // 0 with "Unable to read 3DM file" when the file cannot be read (`meshes`

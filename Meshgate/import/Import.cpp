@@ -9,7 +9,7 @@
 #include "Vel3DM.h"
 #include "WinCalls.h"
 
-int OpenMeshesInHost(ON_ClassArray<ON_Mesh>& meshes) {
+int OpenMeshesInHost(ON_ClassArray<ON_Mesh>& meshes, PRCColours colours) {
   const std::string parent = VelTempFolder();
   PrivateFolder folder(parent, "meshgate-");
   if (!folder.Made()) {
@@ -20,7 +20,7 @@ int OpenMeshesInHost(ON_ClassArray<ON_Mesh>& meshes) {
   }
   CString path;
   path.Format("%s/VelTemp.prc", folder.Path().c_str());
-  if (!WriteMeshesToPRC(meshes, path)) {
+  if (!WriteMeshesToPRC(meshes, path, colours)) {
     _unlink(path);  // whatever a failed write left behind, so the folder can go
     return 0;
   }
@@ -37,18 +37,30 @@ int OpenMeshesInHost(ON_ClassArray<ON_Mesh>& meshes) {
   return 1;
 }
 
-int RunImport() {
-  CFileDialog dialog(TRUE, "3dm", nullptr, 6, "Rhinoceros 3DM Files (*.3dm)|*.3dm||", nullptr);
-  if (dialog.DoModal() == IDCANCEL) return 0;
+namespace {
 
+// The meshes of the 3DM file opened as a document; 0 after an alert.
+int ImportFile(const CString& path, PRCColours colours) {
   ON_ClassArray<ON_Mesh> meshes;
-  if (!Vel3DM::_3DMToMesh(dialog.GetPathName(), meshes)) {
+  if (!Vel3DM::_3DMToMesh(path, meshes)) {
     AVAlertNote(Vel3DM::GetError());
     return 0;
   }
-  if (!OpenMeshesInHost(meshes)) {
+  if (!OpenMeshesInHost(meshes, colours)) {
     AVAlertNote(GetPlugInError());
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int RunImport() {
+  CFileDialog dialog(TRUE, "3dm", nullptr, 6, "Rhinoceros 3DM Files (*.3dm)|*.3dm||", nullptr);
+  if (dialog.DoModal() == IDCANCEL) return 0;
+  return ImportFile(dialog.GetPathName(), PRCColours::None);
+}
+
+int MeshgateOpenDisplayModel(const char* path) {
+  return path ? ImportFile(CString(path), PRCColours::FromVertices) : 0;
 }

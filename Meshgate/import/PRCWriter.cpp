@@ -106,16 +106,16 @@ int SetEntityName(const char* name, A3DEntity* entity)
     return 1;
 }
 
-int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path)
+int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path, PRCColours colours)
 {
     ON_Mesh merged;
     for (int i = 0; i < meshes.Count(); ++i)
         merged.Append(meshes[i]);
     merged.ConvertQuadsToTriangles();
-    return WriteMeshToPRC(merged, path);
+    return WriteMeshToPRC(merged, path, colours);
 }
 
-int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
+int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
 {
     HMODULE module = LoadA3DLibrary();
     if (!module)
@@ -135,9 +135,9 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path)
         HostBlock coordinates(sizeof(double) * 9 * static_cast<size_t>(n));
         HostBlock normals(sizeof(double) * 3 * static_cast<size_t>(n));
         HostBlock indices(sizeof(uint32_t) * 4 * static_cast<size_t>(n));
-        // Vertex colours go along when every vertex has one; otherwise the file is the
-        // same as for a mesh that never had any.
-        const bool coloured = work.HasVertexColors();
+        // Asked-for vertex colours go along when every vertex has one; otherwise the
+        // file is the same as for a mesh that never had any.
+        const bool coloured = colours == PRCColours::FromVertices && work.HasVertexColors();
         std::optional<HostBlock> colourBlock;
         if (coloured)
             colourBlock.emplace(9 * static_cast<size_t>(n));

@@ -178,7 +178,17 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
 
   std::fprintf(stderr, "meshgate: importing %s\n", options.model.c_str());
   const size_t before = host.Documents().size();
-  if (!host.ExecuteMenuItem("ADBE:Meshgate_Import") && !host.ExecuteToolButton("ADBE:Meshgate")) {
+  if (whole) {
+    // The plug-in's own way for a whole model: Import of the display meshes,
+    // keeping their colours.
+    using OpenDisplayModel = int (*)(const char*);
+    auto open = reinterpret_cast<OpenDisplayModel>(host.PlugInSymbol("MeshgateOpenDisplayModel"));
+    if (!open) {
+      std::fprintf(stderr, "meshgate: the plug-in cannot open a whole model (try --meshes-only)\n");
+      return 1;
+    }
+    open(model.c_str());
+  } else if (!host.ExecuteMenuItem("ADBE:Meshgate_Import") && !host.ExecuteToolButton("ADBE:Meshgate")) {
     std::fprintf(stderr, "meshgate: the plug-in has no Import command\n");
     return 1;
   }

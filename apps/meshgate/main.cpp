@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
       app.add_flag("--meshes-only", convert.meshesOnly,
                    "3DM: only the mesh objects, exactly as the plug-in's Import takes the file");
   app.add_option("--tolerance", tolerance,
-                 "3DM: largest distance of a mesh from its surface, in model units (default: relative to the "
-                 "model's size)")
+                 "3DM: largest distance of a mesh from its surface, in model units (default: 0.1 % of the "
+                 "model's size and of each object's own)")
       ->type_name("T")
       ->check(NumberAbove(0.0, HUGE_VAL, "the tolerance must be more than 0"))
       ->excludes(meshesOnly);

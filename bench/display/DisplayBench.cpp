@@ -1,9 +1,16 @@
 // Whole-model display meshes on the corpus models with the most brep faces:
-// tessellation time per face and per million triangles, stored meshes, and the
-// time against reading the model alone (what the mesher adds to a conversion).
+// tessellation time per face and per million triangles, stored meshes, the
+// time against reading the model alone, and the share of the whole meshgate
+// run (model to 3D PDF) that the meshes take.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -61,6 +68,19 @@ std::vector<Model> LargestBrepModels(size_t count) {
   return models;
 }
 
+// Processor time per call of the default meshing (stored meshes used), by model,
+// for the share of the meshgate run.
+std::map<std::string, double>& DefaultMeshSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+double ChildCpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_CHILDREN, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 void Mesh(benchmark::State& state, const Model& m, int useStored) {
   VelDisplayMeshOptions options;
   options.bUseStoredMeshes = useStored;
@@ -85,6 +105,30 @@ void Mesh(benchmark::State& state, const Model& m, int useStored) {
   // Processor time: the whole call (read included) against reading the model alone.
   state.counters["x_read"] = per / m.readSeconds;
   state.counters["mesh_share"] = (per - m.readSeconds) / per;
+  if (useStored) DefaultMeshSeconds()[m.name] = per;
+}
+
+// The meshgate program on the model, as users run it (processor time of the
+// child process): its display meshes' share of the whole run.
+void Meshgate(benchmark::State& state, const Model& m) {
+  const fs::path out = fs::temp_directory_path() / ("bench_display_" + std::to_string(::getpid()) + ".pdf");
+  const std::string command = "'" + std::string(VEL_BIN_DIR) + "/meshgate' '" + m.path + "' -o '" + out.string() +
+                              "' > /dev/null 2>&1";
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t0 = ChildCpuSeconds();
+    const int raw = std::system(command.c_str());
+    seconds += ChildCpuSeconds() - t0;
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
+      state.SkipWithError("meshgate failed");
+      break;
+    }
+  }
+  fs::remove(out);
+  const double per = seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["meshgate_s"] = per;
+  const auto meshed = DefaultMeshSeconds().find(m.name);
+  if (meshed != DefaultMeshSeconds().end() && per > 0) state.counters["mesh_share"] = meshed->second / per;
 }
 
 void Register() {
@@ -96,6 +140,9 @@ void Register() {
                                  [m](benchmark::State& s) { Mesh(s, m, 1); })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
+    benchmark::RegisterBenchmark(("Meshgate/" + m.name).c_str(), [m](benchmark::State& s) { Meshgate(s, m); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
   }
 }
 

@@ -1,6 +1,7 @@
-// Vertex colours through Import: meshes whose every vertex has a colour reach the
-// PRC file corner by corner and colour the poster; meshes without them give the
-// very file they gave before colours were written at all.
+// Vertex colours through the plug-in's entry for the program's whole model:
+// meshes whose every vertex has a colour reach the PRC file corner by corner
+// and colour the poster; meshes without them give the very file they gave
+// before colours were written at all. The Import command writes none.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(ImportColour, ColouredMeshesReachThePrcCornerByCornerAndColourThePoster) 
     for (int v = 0; v < m->VertexCount(); ++v)
       colourAt[{m->m_V[v].x, m->m_V[v].y, m->m_V[v].z}] = m->m_C[v];
   WriteModel(files_ / "coloured.3dm", {red, blue});
-  Import(files_ / "coloured.3dm");
+  ASSERT_EQ(OpenDisplayModel(files_ / "coloured.3dm"), 1);
   ASSERT_TRUE(Messages().empty()) << Messages().front();
   ASSERT_EQ(host_->Documents().size(), 1u);
   const acrohost::HostDocument& doc = host_->Documents().front();
@@ -91,7 +92,7 @@ TEST_F(ImportColour, OneMeshWithoutColoursLeavesTheModelUncoloured) {
   // Colours only where every vertex of the merged mesh has one: no colours are
   // made up for the uncoloured part, and the poster is the usual grey-blue.
   WriteModel(files_ / "mixed.3dm", {Painted(Quad(0), false), Moved(Triangle(0), 3.0)});
-  Import(files_ / "mixed.3dm");
+  ASSERT_EQ(OpenDisplayModel(files_ / "mixed.3dm"), 1);
   ASSERT_EQ(host_->Documents().size(), 1u);
   const acrohost::HostDocument& doc = host_->Documents().front();
   prc::PrcFile file;
@@ -101,13 +102,28 @@ TEST_F(ImportColour, OneMeshWithoutColoursLeavesTheModelUncoloured) {
   EXPECT_EQ(RedAndBluePixels(doc.parts.poster).first, 0u);
 }
 
+TEST_F(ImportColour, TheImportCommandWritesNoColoursAndAMissingFileIsAnAlert) {
+  WriteModel(files_ / "coloured.3dm", {Painted(Quad(0), false)});
+  Import(files_ / "coloured.3dm");
+  ASSERT_EQ(host_->Documents().size(), 1u);
+  prc::PrcFile file;
+  std::string error;
+  const std::string& prc = host_->Documents().front().prc;
+  ASSERT_TRUE(prc::ReadPrc(reinterpret_cast<const uint8_t*>(prc.data()), prc.size(), file, error)) << error;
+  EXPECT_FALSE(file.fileStructures.at(0).tessellations.at(0).faces.at(0).hasVertexColours);
+
+  EXPECT_EQ(OpenDisplayModel(files_ / "missing.3dm"), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Unable to read 3DM file"});
+  EXPECT_EQ(host_->Documents().size(), 1u);
+}
+
 TEST_F(ImportColour, ModelsWithoutColoursGiveThePrcOfBefore) {
   VEL_REQUIRE_CORPUS();
   ScopedEnv fixed("VEL_A3D_FIXED_UUIDS", "1");
   for (const PrcBefore& b : kPrcBefore) {
     SCOPED_TRACE(b.model);
     const size_t before = host_->Documents().size();
-    Import(veltest::CorpusDir() / b.model);
+    ASSERT_EQ(OpenDisplayModel(veltest::CorpusDir() / b.model), 1);
     ASSERT_EQ(host_->Documents().size(), before + 1);
     const std::string& prc = host_->Documents().back().prc;
     EXPECT_EQ(prc.size(), b.bytes);

@@ -54,6 +54,13 @@ void ImportTest::Import(const std::optional<fs::path>& file) {
   EXPECT_EQ(ui_.PendingAnswers(), 0u) << "the file dialog was not shown";
 }
 
+int ImportTest::OpenDisplayModel(const fs::path& file) {
+  using Entry = int (*)(const char*);
+  auto open = reinterpret_cast<Entry>(host_->PlugInSymbol("MeshgateOpenDisplayModel"));
+  EXPECT_NE(open, nullptr) << "the plug-in does not export its whole-model entry";
+  return open ? open(file.c_str()) : 0;
+}
+
 std::vector<std::string> ImportTest::Messages() const {
   std::vector<std::string> boxes;
   for (const CString& text : ui_.MessageTexts()) boxes.emplace_back(static_cast<const char*>(text));

@@ -49,6 +49,9 @@ class ImportTest : public ::testing::Test {
 
   // Answers the file dialog with `file` (none: cancels) and runs Import from the menu.
   void Import(const std::optional<fs::path>& file);
+  // The plug-in's entry for the program's whole model: `file` opened as Import
+  // would, keeping the meshes' vertex colours. Its return value.
+  int OpenDisplayModel(const fs::path& file);
 
   // The alert texts, which the host also shows as message boxes.
   std::vector<std::string> Messages() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PRCFileReader.h"
+#include "opennurbs.h"
 #include "PdfContents.h"
 #include "TestFiles.h"
 
@@ -172,3 +173,53 @@ TEST(MeshgateProgram, MeshObjectsKeepTheirTrianglesAndGainTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the model holds something that is shown as a surface.
+bool HoldsSurfaces(const ONX_Model& model) {
+  for (int i = 0; i < model.m_object_table.Count(); ++i) {
+    const ON_Object* o = model.m_object_table[i].m_object;
+    const ON_Geometry* g = ON_Geometry::Cast(o);
+    if (g && (ON_Mesh::Cast(o) || g->HasBrepForm())) return true;
+  }
+  return false;
+}
+
+// The text after `label` on the program's output line that starts with it.
+std::string LineAfter(const std::string& output, const std::string& label) {
+  const size_t at = output.find("\n" + label);
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 1 + label.size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+}  // namespace
+
+// Every 3DM model of the corpus shown whole, as users run it: each one with
+// surfaces or meshes gives a PDF with coloured triangles; the counts of
+// objects meshed and not meshed are printed per file.
+TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
+  VEL_REQUIRE_CORPUS();
+  veltest::ScratchDir dir;
+  int withSurfaces = 0;
+  for (const fs::path& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+    ONX_Model model;
+    if (!model.Read(file.c_str())) continue;
+    const bool surfaces = HoldsSurfaces(model);
+    withSurfaces += surfaces;
+    std::remove((dir / "out.prc").c_str());
+    const ProgramRun run = Meshgate(Quote(file) + " -o out.pdf --prc out.prc", dir.path());
+    ASSERT_EQ(run.status, 0) << file << "\n" << run.output;
+    EXPECT_EQ(veltest::ReadFileBytes(dir / "out.pdf").rfind("%PDF-", 0), 0u) << file;
+    const KeptPrc kept = ReadKeptPrc(dir / "out.prc");
+    std::printf("%-36s triangles %8zu  objects %s\n      not meshed%s\n", file.filename().c_str(), kept.triangles,
+                LineAfter(run.output, "  objects    ").c_str(), LineAfter(run.output, "  not meshed").c_str());
+    if (surfaces) {
+      EXPECT_GT(kept.triangles, 0u) << file;
+      EXPECT_TRUE(kept.coloured) << file;
+    }
+  }
+  std::printf("%d models with surfaces or meshes\n", withSurfaces);
+  EXPECT_GE(withSurfaces, 100);
+}

@@ -159,9 +159,9 @@ TEST_F(PRCWriterTest, QuadSplitsAlongItsShorterDiagonal)
     EXPECT_EQ(seen.count({4, 2, 0}), 1u);
 }
 
-// Vertex normals and texture coordinates are not written; vertex colours are,
-// when every vertex has one (the display meshes of a whole model carry them).
-TEST_F(PRCWriterTest, PositionsFaceNormalsAndVertexColoursAreWritten)
+// Only positions and face normals are written: not vertex normals, texture
+// coordinates or (unless asked for, as the whole-model path does) vertex colours.
+TEST_F(PRCWriterTest, OnlyPositionsAndFaceNormalsAreWrittenUnlessColoursAreAskedFor)
 {
     ON_Mesh mesh;
     AddTriangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -175,17 +175,21 @@ TEST_F(PRCWriterTest, PositionsFaceNormalsAndVertexColoursAreWritten)
     const int facesBefore = mesh.FaceCount();
     const int quadsBefore = mesh.QuadCount();
 
-    ASSERT_EQ(WriteMeshToPRC(mesh, Path().c_str()), 1);
-    EXPECT_EQ(mesh.FaceCount(), facesBefore);  // the writer works on a copy
-    EXPECT_EQ(mesh.QuadCount(), quadsBefore);
+    for (const PRCColours colours : {PRCColours::None, PRCColours::FromVertices}) {
+        const bool coloured = colours == PRCColours::FromVertices;
+        SCOPED_TRACE(coloured ? "colours asked for" : "as Import writes");
+        ASSERT_EQ(WriteMeshToPRC(mesh, Path().c_str(), colours), 1);
+        EXPECT_EQ(mesh.FaceCount(), facesBefore);  // the writer works on a copy
+        EXPECT_EQ(mesh.QuadCount(), quadsBefore);
 
-    const prc::Tess3D t = Decode(Path());
-    EXPECT_EQ(t.coordinates.size(), 27u);  // three triangles, points not shared
-    EXPECT_EQ(t.normals, (std::vector<double>{0, 0, 1, 0, 0, -1, 0, 0, -1}));
-    EXPECT_TRUE(t.textureCoordinates.empty());
-    ASSERT_EQ(t.faces.size(), 1u);
-    EXPECT_EQ(t.faces[0].textureCoordIndexCount, 0u);
-    EXPECT_TRUE(t.faces[0].hasVertexColours);
+        const prc::Tess3D t = Decode(Path());
+        EXPECT_EQ(t.coordinates.size(), 27u);  // three triangles, points not shared
+        EXPECT_EQ(t.normals, (std::vector<double>{0, 0, 1, 0, 0, -1, 0, 0, -1}));
+        EXPECT_TRUE(t.textureCoordinates.empty());
+        ASSERT_EQ(t.faces.size(), 1u);
+        EXPECT_EQ(t.faces[0].textureCoordIndexCount, 0u);
+        EXPECT_EQ(t.faces[0].hasVertexColours, coloured);
+    }
 }
 
 TEST_F(PRCWriterTest, LargeMeshDecodesExactly)

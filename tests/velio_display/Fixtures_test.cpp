@@ -316,6 +316,94 @@ TEST(DisplayFixtures, DamagedBrepInAFileIsListedAndTheRestShown) {
   EXPECT_NEAR(MeshArea(d.meshes[0]), 60, 1e-3);
 }
 
+// Blocks are drawn by their members, placed and nested, members "by parent"
+// in the instance's colour and meshed once; hidden parent layers hide what is
+// on the layers under them; a missing or self-nesting definition is listed.
+TEST(DisplayFixtures, BlocksAreExpandedAndParentLayersHide) {
+  veltest::ScratchDir dir;
+  ONX_Model model;
+  const auto addLayer = [&](const wchar_t* name, bool visible, int parent) {
+    ON_Layer& layer = model.m_layer_table.AppendNew();
+    layer.SetLayerName(name);
+    layer.SetLayerIndex(model.m_layer_table.Count() - 1);
+    layer.m_layer_id = onmodel_test::NewUuid();
+    layer.SetColor(ON_Color(10, 10, 10));
+    layer.SetVisible(visible);
+    if (parent >= 0) layer.m_parent_layer_id = model.m_layer_table[parent].m_layer_id;
+  };
+  addLayer(L"Top", true, -1);
+  addLayer(L"Off", false, -1);
+  addLayer(L"Under off", true, 1);
+  const auto add = [&](ON_Object* object, int layer, ON::object_mode mode) -> ONX_Model_Object& {
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    entry.m_object = object;
+    entry.m_bDeleteObject = true;
+    entry.m_attributes.m_layer_index = layer;
+    entry.m_attributes.m_uuid = onmodel_test::NewUuid();
+    entry.m_attributes.SetMode(mode);
+    return entry;
+  };
+  const auto define = [&](std::vector<ON_UUID> members) {
+    ON_InstanceDefinition& idef = model.m_idef_table.AppendNew();
+    idef.m_uuid = onmodel_test::NewUuid();
+    for (const ON_UUID& id : members) idef.m_object_uuid.Append(id);
+    return idef.m_uuid;
+  };
+  const auto instance = [&](const ON_UUID& idef, const ON_3dVector& shift) {
+    auto* ref = new ON_InstanceRef();
+    ref->m_instance_definition_uuid = idef;
+    ref->m_xform.Translation(shift);
+    return ref;
+  };
+  // Block A: a 10 x 6 plane drawn in the colour of whatever places it.
+  ONX_Model_Object& plane = add(PlaneWithHoles({}), 0, ON::idef_object);
+  plane.m_attributes.SetColorSource(ON::color_from_parent);
+  const ON_UUID blockA = define({plane.m_attributes.m_uuid});
+  // Block B: A moved 100 along x, by parent too.
+  ONX_Model_Object& inner = add(instance(blockA, {100, 0, 0}), 0, ON::idef_object);
+  inner.m_attributes.SetColorSource(ON::color_from_parent);
+  const ON_UUID blockB = define({inner.m_attributes.m_uuid});
+  // Block C holds an instance of itself.
+  auto* loopRef = new ON_InstanceRef();
+  const ON_UUID blockC = define({add(loopRef, 0, ON::idef_object).m_attributes.m_uuid});
+  loopRef->m_instance_definition_uuid = blockC;
+
+  const auto red = ON_Color(255, 0, 0), blue = ON_Color(0, 0, 255);
+  ONX_Model_Object& a = add(instance(blockA, {0, 0, 10}), 0, ON::normal_object);
+  a.m_attributes.SetColorSource(ON::color_from_object);
+  a.m_attributes.m_color = red;
+  ONX_Model_Object& b = add(instance(blockB, {0, 50, 0}), 0, ON::normal_object);
+  b.m_attributes.SetColorSource(ON::color_from_object);
+  b.m_attributes.m_color = blue;
+  add(instance(blockC, {0, 0, 0}), 0, ON::normal_object);
+  add(instance(onmodel_test::NewUuid(), {0, 0, 0}), 0, ON::normal_object);
+  add(PlaneWithHoles({}), 2, ON::normal_object);  // its layer is on, the one above it is off
+  model.Polish();
+  ASSERT_TRUE(model.Write((dir / "blocks.3dm").c_str(), 5, nullptr, nullptr));
+
+  const Display d = MeshFile(dir / "blocks.3dm");
+  ASSERT_EQ(d.rc, 1);
+  ASSERT_EQ(d.meshes.Count(), 2);
+  EXPECT_EQ(d.report.objectIndex, (std::vector<int>{3, 4}));
+  EXPECT_EQ(d.report.tessellated, 1) << "a block's member is meshed once";
+  const struct {
+    ON_3dPoint min;
+    ON_Color color;
+  } kExpected[] = {{{0, 0, 10}, red}, {{100, 50, 0}, blue}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ON_BoundingBox box = d.meshes[i].BoundingBox();
+    EXPECT_NEAR(box.m_min.DistanceTo(kExpected[i].min), 0.0, 1e-4);
+    EXPECT_NEAR(box.m_max.DistanceTo(kExpected[i].min + ON_3dVector(10, 6, 0)), 0.0, 1e-4);
+    ASSERT_EQ(d.meshes[i].m_C.Count(), d.meshes[i].VertexCount());
+    EXPECT_EQ(d.meshes[i].m_C[0], kExpected[i].color);
+  }
+  ASSERT_EQ(d.report.unmeshed.size(), 2u);
+  EXPECT_NE(d.report.unmeshed[0].find("object 5: blocks nested deeper than"), std::string::npos) << d.report.unmeshed[0];
+  EXPECT_NE(d.report.unmeshed[1].find("object 6: its block definition is missing"), std::string::npos)
+      << d.report.unmeshed[1];
+}
+
 // The display fuzzer's own seeds (small files rhino3dm wrote, and inputs it
 // found) go through the mesher once.
 TEST(DisplayFixtures, FuzzSeedsRunOnce) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "DisplayTestSupport.h"
+#include "OcctMesher.h"
 
 namespace {
 
@@ -55,51 +56,68 @@ struct StoredStats {
   std::string worstAreaWhere, worstDistanceWhere;
 };
 
-// Our tessellation of each brep against what the file stores for it; closed
-// breps give closed meshes.
+// Our tessellation of one brep against what the file stores for it; a closed
+// brep gives a closed mesh.
+void CompareBrep(const ON_Brep& brep, const ON_Mesh& mesh, double tol, const std::string& what, StoredStats& s) {
+  if (Closed(brep)) {
+    EXPECT_EQ(NakedEdgeCount(mesh), 0) << what;
+    ++s.closed;
+  }
+  const ON_Mesh stored = StoredMesh(brep);
+  if (stored.FaceCount() == 0) return;
+  ++s.breps;
+  const double ours = MeshArea(mesh), theirs = MeshArea(stored);
+  const double area = std::fabs(ours - theirs) / theirs;
+  EXPECT_LE(area, 0.01) << what << ": area " << ours << ", stored " << theirs;
+  if (area > s.worstArea) {
+    s.worstArea = area;
+    s.worstAreaWhere = what;
+  }
+  // Where the stored mesh is coarser than our tolerance (its triangles cut
+  // across curved faces further than that), the allowance is its own
+  // distance from the surface: how far its triangles' centroids are from our mesh.
+  const TriangleGrid oursGrid(mesh);
+  double coarse = 0;
+  const int stride = std::max(1, stored.m_F.Count() / 20000);  // enough samples to see the coarseness
+  for (int i = 0; i < stored.m_F.Count(); i += stride) {
+    const ON_MeshFace& t = stored.m_F[i];
+    const int n = t.IsQuad() ? 4 : 3;
+    ON_3dPoint centroid(0, 0, 0);
+    for (int k = 0; k < n; ++k) centroid = centroid + stored.Vertex(t.vi[k]) / n;
+    coarse = std::max(coarse, oursGrid.Distance(centroid));
+  }
+  const double allowed = 2 * std::max(tol, coarse);
+  const TriangleGrid grid(stored);
+  double far = 0;
+  for (int v = 0; v < mesh.VertexCount(); ++v) far = std::max(far, grid.Distance(mesh.Vertex(v)));
+  EXPECT_LE(far, allowed) << what << ": tolerance " << tol << ", stored mesh off by " << coarse;
+  if (coarse > tol) ++s.coarse;
+  if (far / (allowed / 2) > s.worstDistance) {
+    s.worstDistance = far / (allowed / 2);
+    s.worstDistanceWhere = what;
+  }
+}
+
+// Every brep the model shows, and every brep of a block definition (meshed
+// here on its own, in the definition's coordinates where its render mesh is).
 void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s) {
   const double tol = d.report.tolerance;
   for (const auto& [index, mesh] : ByObject(d)) {
-    const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[index].m_object);
-    if (!brep) continue;
-    const std::string what = name + " object " + std::to_string(index);
-    if (Closed(*brep)) {
-      EXPECT_EQ(NakedEdgeCount(*mesh), 0) << what;
-      ++s.closed;
-    }
-    const ON_Mesh stored = StoredMesh(*brep);
-    if (stored.FaceCount() == 0) continue;
-    ++s.breps;
-    const double ours = MeshArea(*mesh), theirs = MeshArea(stored);
-    const double area = std::fabs(ours - theirs) / theirs;
-    EXPECT_LE(area, 0.01) << what << ": area " << ours << ", stored " << theirs;
-    if (area > s.worstArea) {
-      s.worstArea = area;
-      s.worstAreaWhere = what;
-    }
-    // Where the stored mesh is coarser than our tolerance (its triangles cut
-    // across curved faces further than that), the allowance is its own
-    // distance from the surface: how far its triangles' centroids are from our mesh.
-    const TriangleGrid oursGrid(*mesh);
-    double coarse = 0;
-    const int stride = std::max(1, stored.m_F.Count() / 20000);  // enough samples to see the coarseness
-    for (int i = 0; i < stored.m_F.Count(); i += stride) {
-      const ON_MeshFace& t = stored.m_F[i];
-      const int n = t.IsQuad() ? 4 : 3;
-      ON_3dPoint centroid(0, 0, 0);
-      for (int k = 0; k < n; ++k) centroid = centroid + stored.Vertex(t.vi[k]) / n;
-      coarse = std::max(coarse, oursGrid.Distance(centroid));
-    }
-    const double allowed = 2 * std::max(tol, coarse);
-    const TriangleGrid grid(stored);
-    double far = 0;
-    for (int v = 0; v < mesh->VertexCount(); ++v) far = std::max(far, grid.Distance(mesh->Vertex(v)));
-    EXPECT_LE(far, allowed) << what << ": tolerance " << tol << ", stored mesh off by " << coarse;
-    if (coarse > tol) ++s.coarse;
-    if (far / (allowed / 2) > s.worstDistance) {
-      s.worstDistance = far / (allowed / 2);
-      s.worstDistanceWhere = what;
-    }
+    if (const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[index].m_object))
+      CompareBrep(*brep, *mesh, tol, name + " object " + std::to_string(index), s);
+  }
+  for (int index = 0; index < model.m_object_table.Count(); ++index) {
+    const ONX_Model_Object& mo = model.m_object_table[index];
+    const ON_Brep* brep = ON_Brep::Cast(mo.m_object);
+    if (!brep || mo.m_attributes.Mode() != ON::idef_object) continue;
+    velocct::MeshSettings settings;  // as the library meshes by default
+    settings.chordal = tol;
+    settings.relativeChordal = 1e-3;
+    ON_Mesh mesh;
+    std::string why;
+    const std::string what = name + " block member " + std::to_string(index);
+    ASSERT_GT(velocct::MeshBrep(*brep, settings, mesh, &why), 0) << what << ": " << why;
+    CompareBrep(*brep, mesh, tol, what, s);
   }
 }
 

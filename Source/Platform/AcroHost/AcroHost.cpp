@@ -167,6 +167,12 @@ AcroHost::~AcroHost() {
   g_active = nullptr;
 }
 
+void* AcroHost::PlugInSymbol(const std::string& name) const {
+  for (auto it = state_->plugIns.rbegin(); it != state_->plugIns.rend(); ++it)
+    if (void* symbol = dlsym(it->module, name.c_str())) return symbol;
+  return nullptr;
+}
+
 bool AcroHost::LoadPlugIn(const std::string& path) {
   State& s = *state_;
   s.lastStartup = PlugInStartup{};

@@ -123,6 +123,9 @@ class AcroHost {
   // False when a step fails; the plug-in is then unloaded again.
   bool LoadPlugIn(const std::string& path);
   const PlugInStartup& LastStartup() const;
+  // A function or object a loaded plug-in module exports (the latest loaded
+  // first), for programs that drive a plug-in beyond its menus; null if none.
+  void* PlugInSymbol(const std::string& name) const;
 
   // The whole user interface, menu bar first (depth-first through submenus),
   // then the tool bar.

@@ -549,12 +549,6 @@ bool ON_Mesh::ConvertQuadsToTriangles()
   return QuadCount() == 0 && TriangleCount() == FaceCount();
 }
 
-bool ON_Mesh::ConvertTrianglesToQuads(double, double)
-{
-  // Not used by this system; triangles stay triangles.
-  return false;
-}
-
 bool ON_Mesh::ComputeFaceNormals()
 {
   const int fc = FaceCount();

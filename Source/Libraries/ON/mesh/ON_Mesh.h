@@ -144,7 +144,6 @@ public:
 
   // Operations.
   bool ConvertQuadsToTriangles();
-  bool ConvertTrianglesToQuads(double angle_tol_radians, double min_diagonal_length_ratio);
   bool ComputeFaceNormals();
   bool ComputeVertexNormals();
   bool UnitizeVertexNormals();

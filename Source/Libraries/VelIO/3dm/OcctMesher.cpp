@@ -194,7 +194,9 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
       *why = "damaged brep (geometry of no finite size)";
       return 0;
     }
-    const double chordal = std::max(settings.chordal, kSmallestRelativeDeflection * own);
+    double chordal = settings.chordal;
+    if (settings.relativeChordal > 0.0 && own > 0.0) chordal = std::min(chordal, settings.relativeChordal * own);
+    chordal = std::max(chordal, kSmallestRelativeDeflection * own);
     IMeshTools_Parameters params;
     params.Deflection = chordal;
     params.Angle = settings.angle > 0.0 ? settings.angle : 0.35;

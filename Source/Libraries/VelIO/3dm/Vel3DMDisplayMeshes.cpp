@@ -5,6 +5,7 @@
 #include "OcctMesher.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,16 +18,34 @@ constexpr double kRelativeTolerance = 1e-3;
 // that the triangle count (and the time) stays bounded.
 constexpr double kSmallestRelativeTolerance = 1e-6;
 
-bool Visible(const ONX_Model& model, const ON_3dmObjectAttributes& a) {
-  const ON::object_mode mode = a.Mode();
-  if (mode == ON::hidden_object || mode == ON::idef_object || !a.IsVisible()) return false;
-  const int li = a.m_layer_index;
-  if (li >= 0 && li < model.m_layer_table.Count() && !model.m_layer_table[li].IsVisible()) return false;
+// Whether the layer and every layer above it are on.
+bool LayerVisible(const ONX_Model& model, int li) {
+  const int count = model.m_layer_table.Count();
+  // A chain of parents longer than the table is a loop: the walk ends there.
+  for (int steps = 0; li >= 0 && li < count && steps <= count; ++steps) {
+    const ON_Layer& layer = model.m_layer_table[li];
+    if (!layer.IsVisible()) return false;
+    const ON_UUID parent = layer.m_parent_layer_id;
+    if (ON_UuidIsNil(parent)) return true;
+    int next = -1;
+    for (int k = 0; k < count && next < 0; ++k)
+      if (model.m_layer_table[k].m_layer_id == parent) next = k;
+    li = next;
+  }
   return true;
 }
 
-// The colour the object is drawn in: its own, its layer's or its material's.
-ON_Color DisplayColor(const ONX_Model& model, const ON_3dmObjectAttributes& a) {
+// Whether an object is drawn: on, on a visible layer, and (unless it is drawn
+// as a member of a block) not hidden or a block's member.
+bool Visible(const ONX_Model& model, const ON_3dmObjectAttributes& a, bool member) {
+  const ON::object_mode mode = a.Mode();
+  if (!a.IsVisible() || mode == ON::hidden_object || (!member && mode == ON::idef_object)) return false;
+  return LayerVisible(model, a.m_layer_index);
+}
+
+// The colour the object is drawn in: its own, its layer's, its material's, or
+// (members of a block set so) the colour of the instance drawing them.
+ON_Color DisplayColor(const ONX_Model& model, const ON_3dmObjectAttributes& a, const ON_Color* parent) {
   const int li = a.m_layer_index;
   const ON_Layer* layer = li >= 0 && li < model.m_layer_table.Count() ? &model.m_layer_table[li] : nullptr;
   const ON_Color layerColor = layer ? layer->Color() : ON_Color(0, 0, 0);
@@ -40,7 +59,9 @@ ON_Color DisplayColor(const ONX_Model& model, const ON_3dmObjectAttributes& a) {
       if (mi >= 0 && mi < model.m_material_table.Count()) return model.m_material_table[mi].Diffuse();
       return layerColor;
     }
-    default:  // from the layer; outside blocks the parent is the layer too
+    case ON::color_from_parent:
+      return parent ? *parent : layerColor;
+    default:
       return layerColor;
   }
 }
@@ -130,6 +151,124 @@ const char* SkippedSurfaceClass(const ON_UUID& id) {
   return nullptr;
 }
 
+// Blocks nest at most this deep; deeper (or looping) definitions are cut off.
+constexpr int kMaxBlockNesting = 16;
+// Meshes block instances may add to one model: a few definitions nested a few
+// levels deep multiply quickly.
+constexpr int kMaxInstanceMeshes = 100000;
+
+// One model's display meshes, object by object.
+class DisplayMeshes {
+ public:
+  DisplayMeshes(const ONX_Model& model, const VelDisplayMeshOptions& options, const velocct::MeshSettings& settings,
+                VelDisplayMeshReport& rep)
+      : model_(model), options_(options), settings_(settings), rep_(rep) {}
+
+  // Appends what object `index` shows (a block instance: its members', moved)
+  // to `out`, each mesh in its object's colour.
+  void Show(int index, ON_ClassArray<ON_Mesh>& out) { Append(index, nullptr, nullptr, 0, index, out); }
+
+ private:
+  void Append(int index, const ON_Xform* xform, const ON_Color* parentColor, int depth, int top,
+              ON_ClassArray<ON_Mesh>& out);
+  void AppendInstance(int index, const ON_InstanceRef& ref, const ON_Xform* xform, const ON_Color& color, int depth,
+                      int top, ON_ClassArray<ON_Mesh>& out);
+  // The object's mesh in its own coordinates, uncoloured; null when it shows
+  // no surface or cannot be meshed (then listed).
+  std::unique_ptr<ON_Mesh> MakeMesh(int index);
+  // The same for a block's member, made once however often it is placed.
+  const ON_Mesh* MemberMesh(int index);
+  int IndexOf(const ON_UUID& id);
+
+  const ONX_Model& model_;
+  const VelDisplayMeshOptions& options_;
+  const velocct::MeshSettings& settings_;
+  VelDisplayMeshReport& rep_;
+  std::map<ON_UUID, int> objectById_;
+  std::map<int, std::unique_ptr<ON_Mesh>> meshes_;
+  int instanceMeshes_ = 0;
+  bool instanceLimitNoted_ = false;
+};
+
+int DisplayMeshes::IndexOf(const ON_UUID& id) {
+  if (objectById_.empty())
+    for (int i = 0; i < model_.m_object_table.Count(); ++i)
+      objectById_.emplace(model_.m_object_table[i].m_attributes.m_uuid, i);
+  const auto it = objectById_.find(id);
+  return it == objectById_.end() ? -1 : it->second;
+}
+
+std::unique_ptr<ON_Mesh> DisplayMeshes::MakeMesh(int index) {
+  const ON_Object* object = model_.m_object_table[index].m_object;
+  if (const ON_Mesh* m = ON_Mesh::Cast(object)) {
+    ++rep_.meshObjects;
+    return std::make_unique<ON_Mesh>(*m);
+  }
+  if (!Shown(object)) return nullptr;
+  const ON_Extrusion* extrusion = ON_Extrusion::Cast(object);
+  const ON_Mesh* storedExtrusion = extrusion ? extrusion->Mesh(ON::render_mesh) : nullptr;
+  if (options_.bUseStoredMeshes && storedExtrusion && storedExtrusion->FaceCount() > 0) {
+    // An extrusion's stored render mesh covers the whole object.
+    ++rep_.storedMeshes;
+    return std::make_unique<ON_Mesh>(*storedExtrusion);
+  }
+  return BrepMesh(object, options_.bUseStoredMeshes != 0, settings_, Describe(model_, index), rep_);
+}
+
+const ON_Mesh* DisplayMeshes::MemberMesh(int index) {
+  auto it = meshes_.find(index);
+  if (it == meshes_.end()) it = meshes_.emplace(index, MakeMesh(index)).first;
+  return it->second.get();
+}
+
+void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* parentColor, int depth, int top,
+                           ON_ClassArray<ON_Mesh>& out) {
+  const ONX_Model_Object& mo = model_.m_object_table[index];
+  const bool member = depth > 0;
+  if (!mo.m_object || !Visible(model_, mo.m_attributes, member)) return;
+  const ON_Color color = DisplayColor(model_, mo.m_attributes, parentColor);
+  if (const ON_InstanceRef* ref = ON_InstanceRef::Cast(mo.m_object)) {
+    AppendInstance(index, *ref, xform, color, depth, top, out);
+    return;
+  }
+  std::unique_ptr<ON_Mesh> own;
+  const ON_Mesh* mesh = member ? MemberMesh(index) : (own = MakeMesh(index)).get();
+  if (!mesh) return;
+  if (member && ++instanceMeshes_ > kMaxInstanceMeshes) {
+    if (!instanceLimitNoted_)
+      rep_.unmeshed.push_back(Describe(model_, top) + ": block instances beyond " +
+                              std::to_string(kMaxInstanceMeshes) + " meshes are not shown");
+    instanceLimitNoted_ = true;
+    return;
+  }
+  ON_Mesh& shown = out.AppendNew();
+  shown = *mesh;
+  if (xform) shown.Transform(*xform);
+  if (!(ON_Mesh::Cast(mo.m_object) && shown.HasVertexColors())) Paint(shown, color);
+  rep_.objectIndex.push_back(top);
+}
+
+void DisplayMeshes::AppendInstance(int index, const ON_InstanceRef& ref, const ON_Xform* xform, const ON_Color& color,
+                                   int depth, int top, ON_ClassArray<ON_Mesh>& out) {
+  const ON_InstanceDefinition* idef = nullptr;
+  for (int k = 0; k < model_.m_idef_table.Count() && !idef; ++k)
+    if (model_.m_idef_table[k].m_uuid == ref.m_instance_definition_uuid) idef = &model_.m_idef_table[k];
+  if (!idef) {
+    rep_.unmeshed.push_back(Describe(model_, index) + ": its block definition is missing");
+    return;
+  }
+  if (depth >= kMaxBlockNesting) {
+    rep_.unmeshed.push_back(Describe(model_, top) + ": blocks nested deeper than " +
+                            std::to_string(kMaxBlockNesting) + " levels are not shown");
+    return;
+  }
+  const ON_Xform placed = xform ? *xform * ref.m_xform : ref.m_xform;
+  for (int k = 0; k < idef->m_object_uuid.Count(); ++k) {
+    const int member = IndexOf(idef->m_object_uuid[k]);
+    if (member >= 0) Append(member, &placed, &color, depth + 1, top, out);
+  }
+}
+
 }  // namespace
 
 int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes, const VelDisplayMeshOptions& options,
@@ -148,50 +287,27 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   ON_BoundingBox box;
   for (int i = 0; i < count; ++i) {
     const ONX_Model_Object& mo = model.m_object_table[i];
-    if (!Shown(mo.m_object) || !Visible(model, mo.m_attributes)) continue;
+    if (!(Shown(mo.m_object) || ON_InstanceRef::Cast(mo.m_object)) || !Visible(model, mo.m_attributes, false)) continue;
     ON_BoundingBox b;
     if (ON_Geometry::Cast(mo.m_object)->GetBBox(&b.m_min.x, &b.m_max.x, false) && b.IsValid()) box.Union(b);
   }
   const double diagonal = box.IsValid() ? box.Diagonal().Length() : 0.0;
   const double size = std::isfinite(diagonal) && diagonal > 0.0 ? diagonal : 1.0;
-  double tolerance = options.tolerance > 0.0 && std::isfinite(options.tolerance) ? options.tolerance
-                                                                                 : kRelativeTolerance * size;
-  tolerance = std::max(tolerance, kSmallestRelativeTolerance * size);
+  const bool given = options.tolerance > 0.0 && std::isfinite(options.tolerance);
+  const double tolerance = std::max(given ? options.tolerance : kRelativeTolerance * size,
+                                    kSmallestRelativeTolerance * size);
   rep.tolerance = tolerance;
   velocct::MeshSettings settings;
   settings.chordal = tolerance;
+  // Small objects of a large model are not left coarse: by default each brep
+  // is also held to the same share of its own size.
+  if (!given) settings.relativeChordal = kRelativeTolerance;
   settings.angle = options.angle > 0.0 && std::isfinite(options.angle) ? options.angle : 0.35;
   settings.tolerance = std::max(1e-7, 1e-9 * size);
 
+  DisplayMeshes display(model, options, settings, rep);
   for (int i = 0; i < count; ++i) {
-    const ONX_Model_Object& mo = model.m_object_table[i];
-    const ON_Object* object = mo.m_object;
-    if (object && Visible(model, mo.m_attributes)) {
-      const ON_Color color = DisplayColor(model, mo.m_attributes);
-      std::unique_ptr<ON_Mesh> mesh;
-      if (const ON_Mesh* m = ON_Mesh::Cast(object)) {
-        mesh = std::make_unique<ON_Mesh>(*m);
-        if (!mesh->HasVertexColors()) Paint(*mesh, color);
-        ++rep.meshObjects;
-      } else if (Shown(object)) {
-        const ON_Extrusion* extrusion = ON_Extrusion::Cast(object);
-        const ON_Mesh* storedExtrusion = extrusion ? extrusion->Mesh(ON::render_mesh) : nullptr;
-        if (options.bUseStoredMeshes && storedExtrusion && storedExtrusion->FaceCount() > 0) {
-          // An extrusion's stored render mesh covers the whole object.
-          mesh = std::make_unique<ON_Mesh>(*storedExtrusion);
-          ++rep.storedMeshes;
-        } else {
-          mesh = BrepMesh(object, options.bUseStoredMeshes != 0, settings, Describe(model, i), rep);
-        }
-        if (mesh) Paint(*mesh, color);
-      } else if (ON_InstanceRef::Cast(object)) {
-        rep.unmeshed.push_back(Describe(model, i) + ": block instances are not expanded");
-      }
-      if (mesh) {
-        out.Append(*mesh);
-        rep.objectIndex.push_back(i);
-      }
-    }
+    display.Show(i, out);
     if (options.progress) options.progress(options.progressContext, i + 1, count);
   }
   // Surfaces of classes this reader passes over are named too, so none goes unnoticed.
