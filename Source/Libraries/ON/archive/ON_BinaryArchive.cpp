@@ -54,6 +54,10 @@ ON__UINT64 ON_BinaryArchive::BytesLeft() const {
   return (limit == kUnlimited) ? kUnlimited : (pos < limit ? limit - pos : 0);
 }
 
+bool ON_BinaryArchive::CountFits(double count, double item_bytes) const {
+  return count >= 0.0 && count * item_bytes <= static_cast<double>(BytesLeft());
+}
+
 bool ON_BinaryArchive::CheckAvailable(ON__UINT64 count) {
   if (count <= BytesLeft()) return true;
   ++m_critical_error_count;
@@ -336,7 +340,7 @@ bool ON_BinaryArchive::ReadArrayCount(int* count, std::size_t elem_size) {
   int n = 0;
   if (count) *count = 0;
   if (!ReadInt(&n)) return false;
-  if (n < 0 || static_cast<ON__UINT64>(n) * elem_size > BytesLeft()) {
+  if (!CountFits(n, static_cast<double>(elem_size))) {
     ON_ERROR("ON_BinaryArchive::ReadArray - element count exceeds the bytes left");
     ++m_critical_error_count;
     return false;

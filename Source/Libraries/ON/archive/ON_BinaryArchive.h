@@ -295,6 +295,10 @@ public:
   int ChunkDepth() const { return static_cast<int>(m_chunk.size()); }
   // Bytes left to read in the current chunk (or archive when no chunk is open).
   ON__UINT64 BytesLeft() const;
+  // Whether `count` items of `item_bytes` bytes each could still be read: the
+  // check of every count and size a reader takes from the file before it
+  // allocates for them (in doubles, so that no product overflows).
+  bool CountFits(double count, double item_bytes) const;
 
   int BadCRCCount() const { return m_bad_crc_count; }
   int CriticalErrorCount() const { return m_critical_error_count; }

@@ -28,7 +28,7 @@ bool BeginArray(ON_BinaryArchive& file, int* minor_version, int* count, ON__UINT
   bool rc = (tcode == TCODE_ANONYMOUS_CHUNK) && file.Read3dmChunkVersion(&major, &minor) && major == 1;
   if (rc)
     rc = file.ReadInt(count);
-  if (rc && (*count < 0 || ON__UINT64(*count) * min_item_bytes > file.BytesLeft()))
+  if (rc && !file.CountFits(*count, static_cast<double>(min_item_bytes)))
     rc = false;
   if (!rc)
   {

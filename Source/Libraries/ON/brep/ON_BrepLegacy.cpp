@@ -6,12 +6,6 @@
 
 namespace
 {
-// Upper bound for counts in legacy records: each item needs at least this many bytes.
-bool CountFits(ON_BinaryArchive& file, int count, ON__UINT64 min_item_bytes)
-{
-  return count >= 0 && ON__UINT64(count) * min_item_bytes <= file.BytesLeft();
-}
-
 // Reads chunks until one with stuff_tcode starts (others are skipped).
 bool BeginLegacyStuff(ON_BinaryArchive& file, unsigned int stuff_tcode)
 {
@@ -61,7 +55,7 @@ std::unique_ptr<ON_NurbsCurve> ReadLegacySplineStuff(ON_BinaryArchive& file)
   if (!file.ReadDouble(size_t(2 * dim), box))
     return nullptr;
   const int cvdim = is_rat ? dim + 1 : dim;
-  if (!CountFits(file, cv_count * cvdim, 8))
+  if (!file.CountFits(double(cv_count) * cvdim, 8))
     return nullptr;
   auto curve = std::make_unique<ON_NurbsCurve>(dim, is_rat != 0, order, cv_count);
   const int knot_count = order + cv_count - 2;
@@ -219,7 +213,7 @@ ON_NurbsSurface* ON_ReadV1LegacySurfaceStuff(ON_BinaryArchive& file)
   const int cvdim = is_rat ? dim + 1 : dim;
   const double doubles = double(order[0] + cv_count[0] - 2) + double(order[1] + cv_count[1] - 2) +
                          double(cv_count[0]) * cv_count[1] * cvdim;
-  if (doubles * 8.0 > double(file.BytesLeft()))
+  if (!file.CountFits(doubles, 8))
     return nullptr;
   auto srf = std::make_unique<ON_NurbsSurface>(dim, is_rat != 0, order[0], order[1], cv_count[0], cv_count[1]);
   if (!srf->m_cv)
@@ -315,7 +309,7 @@ bool ON_Brep::ReadV1_LegacyTrimStuff(ON_BinaryArchive& file, ON_BrepLoop& loop)
 bool ON_Brep::ReadV1_LegacyLoopStuff(ON_BinaryArchive& file, ON_BrepFace& face)
 {
   int tedge_count = 0, btype = 0;
-  if (!file.ReadInt(&tedge_count) || tedge_count < 1 || !CountFits(file, tedge_count, 16))
+  if (!file.ReadInt(&tedge_count) || tedge_count < 1 || !file.CountFits(tedge_count, 16))
     return false;
   if (!file.ReadInt(&btype) || btype < -1 || btype > 1)
     return false;
@@ -383,12 +377,12 @@ bool ON_Brep::ReadV1_LegacyFaceStuff(ON_BinaryArchive& file)
     return false;
   const bool bHasOuter = (bndcnt % 2) != 0;
   bndcnt /= 2;
-  if (bndcnt < 0 || !CountFits(file, bndcnt, 8))
+  if (bndcnt < 0 || !file.CountFits(bndcnt, 8))
     return false;
   double box[6];
   if (!file.ReadDouble(6, box))
     return false;
-  if (!file.ReadInt(&twincnt) || !CountFits(file, twincnt, 2))
+  if (!file.ReadInt(&twincnt) || !file.CountFits(twincnt, 2))
     return false;
   std::vector<short> glue(size_t(twincnt > 0 ? twincnt : 0));
   if (twincnt > 0 && !file.ReadShort(size_t(twincnt), glue.data()))
@@ -439,12 +433,12 @@ bool ON_Brep::ReadV1_LegacyShellStuff(ON_BinaryArchive& file)
 {
   const int first_trim = m_T.Count();
   int outer = 0, facecnt = 0, twincnt = 0;
-  if (!file.ReadInt(&outer) || !file.ReadInt(&facecnt) || !CountFits(file, facecnt, 16))
+  if (!file.ReadInt(&outer) || !file.ReadInt(&facecnt) || !file.CountFits(facecnt, 16))
     return false;
   ON_3dPoint bmin, bmax;
   if (!file.ReadPoint(bmin) || !file.ReadPoint(bmax))
     return false;
-  if (!file.ReadInt(&twincnt) || !CountFits(file, twincnt, 2))
+  if (!file.ReadInt(&twincnt) || !file.CountFits(twincnt, 2))
     return false;
   std::vector<short> glue(size_t(twincnt > 0 ? twincnt : 0));
   if (twincnt > 0 && !file.ReadShort(size_t(twincnt), glue.data()))
@@ -477,8 +471,8 @@ bool ON_Brep::ReadOld200(ON_BinaryArchive& file, int minor_version)
             file.ReadInt(&trim_count);
   if (!rc || face_count < 1 || edge_count < 1 || loop_count < 1 || trim_count < 1)
     return false;
-  if (!CountFits(file, face_count, 16) || !CountFits(file, edge_count, 16) || !CountFits(file, loop_count, 16) ||
-      !CountFits(file, trim_count, 16))
+  if (!file.CountFits(face_count, 16) || !file.CountFits(edge_count, 16) || !file.CountFits(loop_count, 16) ||
+      !file.CountFits(trim_count, 16))
     return false;
   rc = file.ReadInt(&outer_flag) && file.ReadPoint(m_bbox.m_min) && file.ReadPoint(m_bbox.m_max);
 
@@ -521,14 +515,14 @@ bool ON_Brep::ReadOld200(ON_BinaryArchive& file, int minor_version)
     m_F[face_index].m_bRev = bRev != 0;
     if (rc) rc = file.ReadPoint(m_F[face_index].m_bbox.m_min) && file.ReadPoint(m_F[face_index].m_bbox.m_max);
     if (rc) rc = file.ReadInt(&loops);
-    if (rc && (loops < 1 || !CountFits(file, loops, 8)))
+    if (rc && (loops < 1 || !file.CountFits(loops, 8)))
       rc = false;
     for (int k = 0; rc && k < loops; ++k)
     {
       int btype = 0, trims = 0;
       double box2d[4];
       rc = file.ReadInt(&legacy) && file.ReadInt(&btype) && file.ReadDouble(4, box2d) && file.ReadInt(&trims);
-      if (rc && (trims < 1 || !CountFits(file, trims, 8)))
+      if (rc && (trims < 1 || !file.CountFits(trims, 8)))
         rc = false;
       if (!rc)
         break;

@@ -1101,7 +1101,7 @@ bool ON_NurbsCurve::Read(ON_BinaryArchive& file)
   if (!rc || dim < 1 || dim > 64 || order < 2 || cv_count < order || (is_rat != 0 && is_rat != 1))
     return false;
   const int cv_size = dim + is_rat;
-  if (static_cast<double>(cv_count) * cv_size * 8.0 > static_cast<double>(file.BytesLeft()))
+  if (!file.CountFits(static_cast<double>(cv_count) * cv_size, 8))
     return false;
   if (!Create(dim, is_rat != 0, order, cv_count))
     return false;

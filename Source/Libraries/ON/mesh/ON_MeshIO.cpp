@@ -12,14 +12,6 @@ static_assert(sizeof(ON_Color) == 4 && sizeof(ON_SurfaceCurvature) == 16, "packe
 
 namespace {
 
-// zlib cannot expand data by more than about 1032:1, so a claimed uncompressed
-// size beyond that ratio of the bytes left is corrupt.
-bool PlausibleUncompressedSize(const ON_BinaryArchive& file, size_t sz)
-{
-  const ON__UINT64 left = file.BytesLeft();
-  return static_cast<ON__UINT64>(sz) <= left * 1100u + 1024u;
-}
-
 // One compressed per-vertex array: empty (size 0) or exactly vcount elements.
 template <class T>
 bool ReadCompressedArray(ON_BinaryArchive& file, int vcount, ON_SimpleArray<T>& a)
@@ -30,7 +22,7 @@ bool ReadCompressedArray(ON_BinaryArchive& file, int vcount, ON_SimpleArray<T>& 
     return false;
   if (sz == 0)
     return true;
-  if (sz != static_cast<size_t>(vcount) * sizeof(T) || !PlausibleUncompressedSize(file, sz))
+  if (sz != static_cast<size_t>(vcount) * sizeof(T))
     return false;
   a.SetCapacity(static_cast<size_t>(vcount));
   a.SetCount(vcount);
@@ -89,7 +81,7 @@ bool ON_Mesh::ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount)
     return false;
   if (i_size != 1 && i_size != 2 && i_size != 4)
     return fcount == 0;
-  if (static_cast<ON__UINT64>(fcount) * 4u * static_cast<unsigned>(i_size) > file.BytesLeft())
+  if (!file.CountFits(fcount, 4.0 * i_size))
     return false;
   m_F.SetCapacity(static_cast<size_t>(fcount));
   m_F.SetCount(0);
@@ -296,7 +288,7 @@ bool ON_Mesh::Read(ON_BinaryArchive& file)
       size_t sz = 0;
       rc = file.ReadCompressedBufferSize(&sz);
       if (rc && sz > 0) {
-        if (!PlausibleUncompressedSize(file, sz) || sz % sizeof(ON_2dPoint) != 0) {
+        if (sz % sizeof(ON_2dPoint) != 0) {
           rc = false;
         } else {
           // Some old files hold surface parameters of the wrong size; read and drop them.

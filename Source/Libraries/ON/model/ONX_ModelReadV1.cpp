@@ -30,7 +30,7 @@ namespace {
 bool ReadV1String(ON_BinaryArchive& a, std::string& s, int max_length = 1 << 20) {
   int n = 0;
   if (!a.ReadInt(&n)) return false;
-  if (n < 0 || n > max_length || static_cast<ON__UINT64>(n) > a.BytesLeft()) return false;
+  if (n > max_length || !a.CountFits(n, 1)) return false;
   s.assign(static_cast<std::size_t>(n), '\0');
   if (n > 0 && !a.ReadByte(s.size(), &s[0])) return false;
   s = s.c_str();  // up to an embedded zero
@@ -92,8 +92,7 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
       case TCODE_XDATA: {
         int sizeof_id = 0, sizeof_data = 0;
         if (!a.ReadInt(&sizeof_id) || !a.ReadInt(&sizeof_data)) break;
-        if (sizeof_id < 0 || sizeof_data < 0 ||
-            static_cast<ON__UINT64>(sizeof_id) + static_cast<ON__UINT64>(sizeof_data) > a.BytesLeft())
+        if (sizeof_id < 0 || sizeof_data < 0 || !a.CountFits(double(sizeof_id) + sizeof_data, 1))
           break;
         std::string id(static_cast<std::size_t>(sizeof_id), '\0');
         if (sizeof_id > 0 && !a.ReadByte(id.size(), &id[0])) break;
@@ -336,7 +335,7 @@ std::unique_ptr<ON_Mesh> ModelReader::ReadV1MeshGeometry() {
                           static_cast<ON__UINT64>(face_count) * (small ? 8u : 16u) +
                           (has_normals ? static_cast<ON__UINT64>(point_count) * 3u : 0u) +
                           (has_tcs ? static_cast<ON__UINT64>(point_count) * 4u : 0u);
-  if (need > m_archive.BytesLeft()) return nullptr;
+  if (!m_archive.CountFits(static_cast<double>(need), 1)) return nullptr;
 
   auto mesh = std::make_unique<ON_Mesh>(face_count, point_count, has_normals != 0, has_tcs != 0);
   const double dx = (bmax.x - bmin.x) / 65535.0, dy = (bmax.y - bmin.y) / 65535.0, dz = (bmax.z - bmin.z) / 65535.0;

@@ -248,7 +248,7 @@ bool ON_UnknownUserData::Write(ON_BinaryArchive& archive) const {
 }
 bool ON_UnknownUserData::Read(ON_BinaryArchive& archive) {
   m_buffer.Destroy();
-  if (m_sizeof_buffer < 0 || static_cast<ON__UINT64>(m_sizeof_buffer) > archive.BytesLeft()) return false;
+  if (!archive.CountFits(m_sizeof_buffer, 1)) return false;
   m_buffer.SetCount(m_sizeof_buffer);
   return archive.ReadByte(static_cast<std::size_t>(m_sizeof_buffer), m_buffer.Array());
 }

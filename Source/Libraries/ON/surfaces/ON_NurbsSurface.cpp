@@ -361,9 +361,9 @@ bool ON_NurbsSurface::Read(ON_BinaryArchive& file)
   // The shape must fit in the bytes the archive still holds before anything is allocated.
   if (dim < 1 || dim > 16 || order0 < 2 || order1 < 2 || count0 < order0 || count1 < order1)
     return false;
-  const double need = 8.0 * (double(order0) + count0 + order1 + count1 - 4 +
-                             double(count0) * count1 * (dim + (is_rat ? 1 : 0)));
-  if (need > double(kMaxSurfaceDoubles) * 8.0 || need > double(file.BytesLeft()))
+  const double doubles = double(order0) + count0 + order1 + count1 - 4 +
+                        double(count0) * count1 * (dim + (is_rat ? 1 : 0));
+  if (doubles > double(kMaxSurfaceDoubles) || !file.CountFits(doubles, 8))
     return false;
   if (!Create(dim, is_rat != 0, order0, order1, count0, count1))
     return false;

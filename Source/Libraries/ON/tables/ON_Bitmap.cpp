@@ -203,8 +203,6 @@ bool ON_WindowsBitmap::ReadCompressed(ON_BinaryArchive& file)
     return false;
   if (sizeof_buffer != palette_bytes && sizeof_buffer != palette_bytes + image_bytes)
     return false;
-  if (!ON_TablesIO::CompressedSizeIsPlausible(file, sizeof_buffer))
-    return false;
   std::vector<unsigned char> buffer(sizeof_buffer);
   int bFailedCRC = 0;
   if (!file.ReadCompressedBuffer(sizeof_buffer, buffer.empty() ? nullptr : buffer.data(), &bFailedCRC))
@@ -212,8 +210,7 @@ bool ON_WindowsBitmap::ReadCompressed(ON_BinaryArchive& file)
   if (image_bytes > 0 && sizeof_buffer == palette_bytes) {
     // pixels in a second buffer
     std::size_t sizeof_image_buffer = 0;
-    if (!file.ReadCompressedBufferSize(&sizeof_image_buffer) || sizeof_image_buffer != image_bytes ||
-        !ON_TablesIO::CompressedSizeIsPlausible(file, image_bytes))
+    if (!file.ReadCompressedBufferSize(&sizeof_image_buffer) || sizeof_image_buffer != image_bytes)
       return false;
     buffer.resize(palette_bytes + image_bytes);
     if (!file.ReadCompressedBuffer(image_bytes, buffer.data() + palette_bytes, &bFailedCRC))
@@ -249,7 +246,7 @@ bool ON_WindowsBitmap::ReadUncompressed(ON_BinaryArchive& file)
   if (!ReadHeader(file, h))
     return false;
   const int colors = PaletteCount(h.biClrUsed, h.biBitCount);
-  if (colors < 0 || h.biSizeImage > file.BytesLeft())
+  if (colors < 0 || !file.CountFits(h.biSizeImage, 1))
     return false;
   std::vector<ON_WindowsRGBQUAD> palette(static_cast<std::size_t>(colors));
   for (ON_WindowsRGBQUAD& q : palette) {
@@ -360,8 +357,7 @@ bool ON_EmbeddedBitmap::Read(ON_BinaryArchive& file)
   m_buffer_crc32 = static_cast<unsigned int>(crc);
   if (1 == mode) {
     std::size_t size = 0;
-    if (!file.ReadCompressedBufferSize(&size) || size > kMaxImageBytes ||
-        !ON_TablesIO::CompressedSizeIsPlausible(file, size))
+    if (!file.ReadCompressedBufferSize(&size) || size > kMaxImageBytes)
       return false;
     m_buffer.resize(size);
     int bFailedCRC = 0;
@@ -369,7 +365,7 @@ bool ON_EmbeddedBitmap::Read(ON_BinaryArchive& file)
       return false;
   } else if (0 == mode) {
     std::size_t size = 0;
-    if (!file.ReadSize(&size) || size > file.BytesLeft())
+    if (!file.ReadSize(&size) || !file.CountFits(static_cast<double>(size), 1))
       return false;
     std::size_t left = size;
     while (left > 0) {

@@ -118,10 +118,4 @@ bool ReadCount(ON_BinaryArchive& archive, int& count, std::size_t min_elem_size)
   return count >= 0;
 }
 
-bool CompressedSizeIsPlausible(const ON_BinaryArchive& archive, std::size_t sizeof_buffer)
-{
-  const ON__UINT64 left = archive.BytesLeft();
-  return static_cast<ON__UINT64>(sizeof_buffer) <= left * 1032U + 1024U;
-}
-
 }  // namespace ON_TablesIO

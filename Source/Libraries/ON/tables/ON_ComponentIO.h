@@ -33,8 +33,4 @@ bool ReadModelAttributesHeader(ON_BinaryArchive& archive, ComponentHeader& heade
 // min_elem_size bytes each fit in what is left of the current chunk.
 bool ReadCount(ON_BinaryArchive& archive, int& count, std::size_t min_elem_size);
 
-// True when a compressed buffer that inflates to sizeof_buffer bytes can come
-// from the bytes left in the current chunk (zlib expands at most 1032:1).
-bool CompressedSizeIsPlausible(const ON_BinaryArchive& archive, std::size_t sizeof_buffer);
-
 }  // namespace ON_TablesIO
