@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,29 +19,34 @@ constexpr double kRelativeTolerance = 1e-3;
 // that the triangle count (and the time) stays bounded.
 constexpr double kSmallestRelativeTolerance = 1e-6;
 
-// Whether the layer and every layer above it are on.
-bool LayerVisible(const ONX_Model& model, int li) {
+// Per layer, whether it and every layer above it are on; worked out once per
+// model rather than per object.
+std::vector<bool> ShownLayers(const ONX_Model& model) {
   const int count = model.m_layer_table.Count();
-  // A chain of parents longer than the table is a loop: the walk ends there.
-  for (int steps = 0; li >= 0 && li < count && steps <= count; ++steps) {
-    const ON_Layer& layer = model.m_layer_table[li];
-    if (!layer.IsVisible()) return false;
-    const ON_UUID parent = layer.m_parent_layer_id;
-    if (ON_UuidIsNil(parent)) return true;
-    int next = -1;
-    for (int k = 0; k < count && next < 0; ++k)
-      if (model.m_layer_table[k].m_layer_id == parent) next = k;
-    li = next;
+  std::map<ON_UUID, int> byId;
+  for (int i = 0; i < count; ++i) byId.emplace(model.m_layer_table[i].m_layer_id, i);
+  std::vector<bool> shown(count, false);
+  for (int i = 0; i < count; ++i) {
+    bool on = true;
+    // A chain of parents longer than the table is a loop: the walk ends there.
+    for (int li = i, steps = 0; on && li >= 0 && steps <= count; ++steps) {
+      const ON_Layer& layer = model.m_layer_table[li];
+      on = layer.IsVisible();
+      const auto parent = ON_UuidIsNil(layer.m_parent_layer_id) ? byId.end() : byId.find(layer.m_parent_layer_id);
+      li = parent == byId.end() ? -1 : parent->second;
+    }
+    shown[i] = on;
   }
-  return true;
+  return shown;
 }
 
-// Whether an object is drawn: on, on a visible layer, and (unless it is drawn
-// as a member of a block) not hidden or a block's member.
-bool Visible(const ONX_Model& model, const ON_3dmObjectAttributes& a, bool member) {
+// Whether an object is drawn: on, on a shown layer (or none), and (unless it
+// is drawn as a member of a block) not hidden or a block's member.
+bool Visible(const std::vector<bool>& shownLayers, const ON_3dmObjectAttributes& a, bool member) {
   const ON::object_mode mode = a.Mode();
   if (!a.IsVisible() || mode == ON::hidden_object || (!member && mode == ON::idef_object)) return false;
-  return LayerVisible(model, a.m_layer_index);
+  const int li = a.m_layer_index;
+  return li < 0 || li >= static_cast<int>(shownLayers.size()) || shownLayers[li];
 }
 
 // The colour the object is drawn in: its own, its layer's, its material's, or
@@ -160,9 +166,9 @@ constexpr int kMaxInstanceMeshes = 100000;
 // One model's display meshes, object by object.
 class DisplayMeshes {
  public:
-  DisplayMeshes(const ONX_Model& model, const VelDisplayMeshOptions& options, const velocct::MeshSettings& settings,
-                VelDisplayMeshReport& rep)
-      : model_(model), options_(options), settings_(settings), rep_(rep) {}
+  DisplayMeshes(const ONX_Model& model, const std::vector<bool>& shownLayers, const VelDisplayMeshOptions& options,
+                const velocct::MeshSettings& settings, VelDisplayMeshReport& rep)
+      : model_(model), shownLayers_(shownLayers), options_(options), settings_(settings), rep_(rep) {}
 
   // Appends what object `index` shows (a block instance: its members', moved)
   // to `out`, each mesh in its object's colour.
@@ -179,12 +185,15 @@ class DisplayMeshes {
   // The same for a block's member, made once however often it is placed.
   const ON_Mesh* MemberMesh(int index);
   int IndexOf(const ON_UUID& id);
+  const ON_InstanceDefinition* Definition(const ON_UUID& id);
 
   const ONX_Model& model_;
+  const std::vector<bool>& shownLayers_;
   const VelDisplayMeshOptions& options_;
   const velocct::MeshSettings& settings_;
   VelDisplayMeshReport& rep_;
   std::map<ON_UUID, int> objectById_;
+  std::map<ON_UUID, int> definitionById_;
   std::map<int, std::unique_ptr<ON_Mesh>> meshes_;
   int instanceMeshes_ = 0;
   bool instanceLimitNoted_ = false;
@@ -196,6 +205,13 @@ int DisplayMeshes::IndexOf(const ON_UUID& id) {
       objectById_.emplace(model_.m_object_table[i].m_attributes.m_uuid, i);
   const auto it = objectById_.find(id);
   return it == objectById_.end() ? -1 : it->second;
+}
+
+const ON_InstanceDefinition* DisplayMeshes::Definition(const ON_UUID& id) {
+  if (definitionById_.empty())
+    for (int k = 0; k < model_.m_idef_table.Count(); ++k) definitionById_.emplace(model_.m_idef_table[k].m_uuid, k);
+  const auto it = definitionById_.find(id);
+  return it == definitionById_.end() ? nullptr : &model_.m_idef_table[it->second];
 }
 
 std::unique_ptr<ON_Mesh> DisplayMeshes::MakeMesh(int index) {
@@ -225,7 +241,7 @@ void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* par
                            ON_ClassArray<ON_Mesh>& out) {
   const ONX_Model_Object& mo = model_.m_object_table[index];
   const bool member = depth > 0;
-  if (!mo.m_object || !Visible(model_, mo.m_attributes, member)) return;
+  if (!mo.m_object || !Visible(shownLayers_, mo.m_attributes, member)) return;
   const ON_Color color = DisplayColor(model_, mo.m_attributes, parentColor);
   if (const ON_InstanceRef* ref = ON_InstanceRef::Cast(mo.m_object)) {
     AppendInstance(index, *ref, xform, color, depth, top, out);
@@ -250,9 +266,7 @@ void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* par
 
 void DisplayMeshes::AppendInstance(int index, const ON_InstanceRef& ref, const ON_Xform* xform, const ON_Color& color,
                                    int depth, int top, ON_ClassArray<ON_Mesh>& out) {
-  const ON_InstanceDefinition* idef = nullptr;
-  for (int k = 0; k < model_.m_idef_table.Count() && !idef; ++k)
-    if (model_.m_idef_table[k].m_uuid == ref.m_instance_definition_uuid) idef = &model_.m_idef_table[k];
+  const ON_InstanceDefinition* idef = Definition(ref.m_instance_definition_uuid);
   if (!idef) {
     rep_.unmeshed.push_back(Describe(model_, index) + ": its block definition is missing");
     return;
@@ -284,10 +298,11 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   const int count = model.m_object_table.Count();
 
   // The size of what is shown sets the default tolerance.
+  const std::vector<bool> shownLayers = ShownLayers(model);
   ON_BoundingBox box;
   for (int i = 0; i < count; ++i) {
     const ONX_Model_Object& mo = model.m_object_table[i];
-    if (!(Shown(mo.m_object) || ON_InstanceRef::Cast(mo.m_object)) || !Visible(model, mo.m_attributes, false)) continue;
+    if (!(Shown(mo.m_object) || ON_InstanceRef::Cast(mo.m_object)) || !Visible(shownLayers, mo.m_attributes, false)) continue;
     ON_BoundingBox b;
     if (ON_Geometry::Cast(mo.m_object)->GetBBox(&b.m_min.x, &b.m_max.x, false) && b.IsValid()) box.Union(b);
   }
@@ -305,7 +320,7 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   settings.angle = options.angle > 0.0 && std::isfinite(options.angle) ? options.angle : 0.35;
   settings.tolerance = std::max(1e-7, 1e-9 * size);
 
-  DisplayMeshes display(model, options, settings, rep);
+  DisplayMeshes display(model, shownLayers, options, settings, rep);
   for (int i = 0; i < count; ++i) {
     display.Show(i, out);
     if (options.progress) options.progress(options.progressContext, i + 1, count);
