@@ -207,15 +207,18 @@ int main(int argc, char** argv) {
   }
   // --warm-heap: large blocks come from the heap and go back to it, so later
   // reads reuse pages instead of faulting fresh ones in (a long-running process).
+  // By default every large block is mapped fresh and given back when freed, so
+  // each read meets the memory a one-shot conversion meets, whichever ran before
+  // (the heap's own threshold would otherwise grow with the first large frees).
   bool warm = false;
   if (argc >= 2 && std::strcmp(argv[1], "--warm-heap") == 0) {
     warm = true;
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     --argc;
     ++argv;
     argv[0] = argv[-1];
   }
+  mallopt(M_MMAP_THRESHOLD, warm ? 1 << 30 : 128 << 10);
+  mallopt(M_TRIM_THRESHOLD, warm ? 1 << 30 : 128 << 10);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

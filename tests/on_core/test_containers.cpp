@@ -61,6 +61,35 @@ TEST(OnSimpleArray, CopySortSearch) {
   EXPECT_EQ(a.Search(42), -1);
 }
 
+// Blocks of 2 MB and more are mapped apart from the heap: growing across that
+// size, copying, moving and shrinking must keep every value, and fresh capacity
+// reads as zero on both sides of it.
+TEST(OnSimpleArray, LargeBlocksKeepValuesAcrossGrowthCopyAndMove) {
+  ON_SimpleArray<ON_3fPoint> a;
+  const int n = 400000;  // 4.8 MB of points, grown through every size below
+  for (int i = 0; i < n; ++i) a.Append(ON_3fPoint(static_cast<float>(i), 1.0f, -2.0f));
+  ON_SimpleArray<ON_3fPoint> copy(a);
+  ON_SimpleArray<ON_3fPoint> moved(std::move(a));
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.Array(), nullptr);
+  ASSERT_EQ(moved.Count(), n);
+  ASSERT_EQ(copy.Count(), n);
+  for (int i : {0, 1, n / 2, n - 1}) {
+    EXPECT_EQ(moved[i].x, static_cast<float>(i));
+    EXPECT_EQ(copy[i].x, static_cast<float>(i));
+  }
+  moved.SetCapacity(n / 10);  // back under 2 MB: onto the heap
+  EXPECT_EQ(moved.Count(), n / 10);
+  EXPECT_EQ(moved[n / 10 - 1].x, static_cast<float>(n / 10 - 1));
+  for (int capacity : {1000, 1 << 20}) {
+    ON_SimpleArray<double> fresh;
+    fresh.SetCapacity(capacity);
+    bool zero = true;
+    for (int i = 0; i < capacity; ++i) zero &= fresh.Array()[i] == 0.0;
+    EXPECT_TRUE(zero) << capacity;
+  }
+}
+
 TEST(OnClassArray, HoldsRealObjectsAndCopiesDeeply) {
   ON_ClassArray<ON_wString> a;
   a.AppendNew() = L"first";

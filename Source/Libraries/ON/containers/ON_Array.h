@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../base/ON_Base.h"
+#include "../base/ON_Memory.h"
 
 #include <algorithm>
 #include <cassert>
@@ -17,7 +18,7 @@
 #endif
 
 // Array of plain values (points, numbers, pointers, colours). Storage is one
-// contiguous block; Array() is valid until the capacity changes.
+// contiguous zero-filled block; Array() is valid until the capacity changes.
 template <class T>
 class ON_SimpleArray {
 public:
@@ -66,13 +67,6 @@ public:
 
   T* Array() { return m_store.get(); }
   const T* Array() const { return m_store.get(); }
-  // Hands the storage to the caller (delete[] it); the array becomes empty.
-  T* KeepArray() {
-    T* p = m_store.release();
-    m_count = m_capacity = 0;
-    return p;
-  }
-
   int Count() const { return m_count; }
   unsigned int UnsignedCount() const { return static_cast<unsigned int>(m_count); }
   int Capacity() const { return m_capacity; }
@@ -164,7 +158,7 @@ public:
       Destroy();
       return;
     }
-    std::unique_ptr<T[]> p(new T[cap]());
+    ON_ZeroedBlock<T> p(static_cast<std::size_t>(cap));
     const int keep = std::min(m_count, cap);
     std::copy(m_store.get(), m_store.get() + keep, p.get());
     m_store = std::move(p);
@@ -232,7 +226,7 @@ protected:
       SetCapacity(cap);
     }
   }
-  std::unique_ptr<T[]> m_store;
+  ON_ZeroedBlock<T> m_store;
   int m_count = 0;
   int m_capacity = 0;
 };

@@ -39,7 +39,7 @@ FileText::FileText(std::FILE* fp) {
     // One read into storage that is not cleared first; a stream that turns out
     // longer than its size said goes on into the fallback buffer.
     const std::size_t n = static_cast<std::size_t>(size);
-    block_.reset(new char[n]);
+    block_ = ON_ZeroedBlock<char>(n);
     const std::size_t got = std::fread(block_.get(), 1, n, fp);
     int extra = EOF;
     if (got < n || (extra = std::fgetc(fp)) == EOF) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ON_Memory.h"
+
 namespace velio {
 
 struct FileCloser {
@@ -32,7 +34,7 @@ class FileText {
   std::string_view View() const { return view_; }
 
  private:
-  std::unique_ptr<char[]> block_;
+  ON_ZeroedBlock<char> block_;  // large files land on huge pages: few page faults
   std::string copy_;
   std::string_view view_;
 };
@@ -47,6 +49,8 @@ class LineReader {
   explicit LineReader(std::string_view text) : rest_(text) {}
   inline bool Next(std::string_view& line);
   bool AtEnd() const { return rest_.empty(); }
+  // The text not read yet, for a reader that scans a known line layout itself.
+  std::string_view& Rest() { return rest_; }
 
  private:
   std::string_view rest_;
@@ -125,69 +129,79 @@ bool ParseLeadingInteger(std::string_view token, long long& value);
 // The general case of ParseNumber for floats (std::from_chars).
 bool ParseFloatSlow(std::string_view token, float& value);
 
-// A plain decimal (no exponent) is split into an integer of its digits, the
-// fraction's trailing zeros dropped, and a count of decimals. When both are
-// exact in single precision (integer at most 2^24, at most ten decimals) one
-// float division rounds correctly; when they are exact in double precision
-// (integer below 2^53, at most 22 decimals) one double division rounds
-// correctly and the narrowing to float does too unless the double lies next to
-// a midpoint between two floats. Those, and everything else, take the general
-// way: the result always equals std::from_chars's.
+// Reads the run of decimal digits at p (at most `end`), eight at a time where
+// eight bytes are there: `mantissa` takes them on and `count` tells how many
+// there were. False when the mantissa would reach 2^53 (too many digits for
+// the shortcut below); p is then left anywhere in the run.
+inline bool ReadDigits(const char*& p, const char* end, std::uint64_t& mantissa, int& count) {
+  static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
+  // Below kRoom[n], a mantissa can take n more digits and stay below 2^53.
+  static constexpr std::uint64_t kRoom[] = {kExactDouble,       kExactDouble / 10,      kExactDouble / 100,
+                                            kExactDouble / 1000, kExactDouble / 10000,   kExactDouble / 100000,
+                                            kExactDouble / 1000000, kExactDouble / 10000000, kExactDouble / 100000000};
+  count = 0;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    // A byte is a digit when its high nibble is 3 before and after adding 6.
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    const std::uint64_t other = ((w & kHigh) ^ kThrees) | (((w + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    // High bit of each byte that is not a digit; the first one ends the run (a
+    // carry out of a non-digit byte only disturbs bytes after it).
+    const std::uint64_t flags = (((other & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | other) & 0x8080808080808080ull;
+    const int n = flags ? __builtin_ctzll(flags) / 8 : 8;
+    if (n == 0) return true;
+    // The n digits as one number: shifted up so that the bytes before them read as leading zeros.
+    std::uint64_t d = (w - kThrees) << (8 * (8 - n));
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    if (mantissa >= kRoom[n]) return false;
+    mantissa = mantissa * kPow10[n] + d;
+    count += n;
+    p += n;
+    if (n < 8) return true;
+  }
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (mantissa >= kExactDouble) return false;
+  }
+  return true;
+}
+
+// A plain decimal (no exponent) is read as an integer of its digits and a
+// count of decimals. When both are exact in double precision (integer below
+// 2^53, at most 22 decimals) one double division rounds correctly, and the
+// narrowing to float does too unless the double lies next to a midpoint
+// between two floats. Those, and everything
+// else, take the general way: the result always equals std::from_chars's.
 // The fast path over [p, end): true with `value` when the text from p up to the
-// first white space (or `end`) is a plain decimal it takes; `stop` is where that
-// text ends either way.
+// first white space (or `end`) is a plain decimal it takes; `stop` is where it
+// stopped reading either way.
 inline bool ParsePlainDecimal(const char* p, const char* end, float& value, const char*& stop) {
-  static constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = (*p++ == '-');
   std::uint64_t mantissa = 0;
-  int decimals = 0, pending_zeros = 0;
-  bool dot = false, any = false;
-  for (; p < end; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      any = true;
-      if (dot) {
-        ++decimals;
-        if (c == '0') {
-          ++pending_zeros;  // counts only when a non-zero digit follows
-          continue;
-        }
-      }
-      if (decimals > 22) break;
-      for (; pending_zeros > 0; --pending_zeros) mantissa *= 10;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (mantissa >= kExactDouble) {
-        any = false;  // too many digits for the shortcut
-        break;
-      }
-    } else if (c == '.' && !dot) {
-      dot = true;
-    } else {
-      break;
-    }
+  int digits = 0, decimals = 0;
+  bool exact = ReadDigits(p, end, mantissa, digits);
+  if (exact && p < end && *p == '.') {
+    ++p;
+    exact = ReadDigits(p, end, mantissa, decimals);
   }
   stop = p;
-  // Exponents, "inf", "nan" and trailing text: the general way.
-  if (!any || (p != end && !IsSpace(*p))) return false;
-  decimals -= pending_zeros;
-  float v;
-  if (mantissa <= (std::uint64_t{1} << 24) && decimals <= 10) {
-    v = static_cast<float>(mantissa);  // exact
-    if (decimals > 0) v /= kPow10f[decimals];
-  } else {
-    const double d = static_cast<double>(mantissa) / kPow10[decimals];
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    // The 29 low bits of the double's significand are what narrowing drops;
-    // 0x10000000 is the midpoint between two floats.
-    const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
-    if (dropped + 1 - 0x10000000u <= 2) return false;  // next to a midpoint
-    v = static_cast<float>(d);
-  }
+  // Too many digits, exponents, "inf", "nan" and trailing text: the general way.
+  if (!exact || digits + decimals == 0 || decimals > 22 || (p != end && !IsSpace(*p))) return false;
+  const double d = static_cast<double>(mantissa) / kPow10[decimals];
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  // The 29 low bits of the double's significand are what narrowing drops;
+  // 0x10000000 is the midpoint between two floats.
+  const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
+  if (dropped + 1 - 0x10000000u <= 2) return false;  // next to a midpoint
+  const float v = static_cast<float>(d);
   value = negative ? -v : v;
   return true;
 }

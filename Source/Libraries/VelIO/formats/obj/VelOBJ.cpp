@@ -191,22 +191,19 @@ int VelOBJ::OBJToMesh(CString fileName, ON_Mesh& mesh) {
     return 0;
   }
   const std::string_view text = file->View();
-  // First pass: the points, and how many face lines there are, so that both
-  // mesh arrays are allocated once at their final size.
-  std::vector<ON_3fPoint> points;
+  // First pass: the points, and how many face lines there are, so that the
+  // face array is allocated once at its final size.
+  ON_Mesh result;
   std::size_t face_lines = 0;
   velio::LineReader lines(text);
   std::string_view line;
   while (lines.Next(line)) {
-    if (IsKind(line, 'v'))
-      points.push_back(ON_3fPoint(ParseVertex(line)));
-    else if (IsKind(line, 'f'))
+    if (IsKind(line, 'v')) {
+      if (result.m_V.Count() < INT_MAX) result.m_V.Append(ON_3fPoint(ParseVertex(line)));
+    } else if (IsKind(line, 'f')) {
       ++face_lines;
+    }
   }
-  ON_Mesh result;
-  result.m_V.Reserve(points.size());
-  result.m_V.Append(static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX)), points.data());
-  std::vector<ON_3fPoint>().swap(points);
   result.m_F.Reserve(face_lines);
   const int vertex_count = result.VertexCount();
   lines = velio::LineReader(text);

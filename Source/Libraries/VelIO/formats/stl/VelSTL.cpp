@@ -108,6 +108,32 @@ bool ParseVertexLine(std::string_view line, ON_3fPoint& point) {
   return true;
 }
 
+// A vertex line in the layout writers use, read straight from the text:
+// blanks, "vertex", three plain decimals, then anything up to the line end
+// (ignored, as ParseVertexLine ignores it). True with `rest` moved past the
+// line; false, with `rest` untouched, sends the caller to the general reading.
+bool ReadVertexLineFast(std::string_view& rest, ON_3fPoint& point) {
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  const auto skip_blanks = [&p, end] {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skip_blanks();
+  if (end - p < 7 || !velio::EqualsNoCase(std::string_view(p, 6), "vertex") || !(p[6] == ' ' || p[6] == '\t'))
+    return false;
+  p += 7;
+  float xyz[3];
+  for (float& v : xyz) {
+    skip_blanks();
+    if (!velio::ParsePlainDecimal(p, end, v, p)) return false;
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  point = ON_3fPoint(xyz[0], xyz[1], xyz[2]);
+  rest = std::string_view(p, static_cast<std::size_t>(end - p));
+  return true;
+}
+
 // ON_3fPoint::IsValid, inline: finite coordinates other than ON_UNSET_FLOAT.
 inline bool IsValidPoint(const ON_3fPoint& p) {
   return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z) & (p.x != ON_UNSET_FLOAT) &
@@ -115,34 +141,56 @@ inline bool IsValidPoint(const ON_3fPoint& p) {
 }
 
 // The mesh of the solid being read: corners three per facet, as
-// VelMesh::AddTriangle would add them, kept in growable storage so that large
-// solids are not copied at every growth of the mesh arrays.
+// VelMesh::AddTriangle would add them.
 class WorkingSolid {
  public:
   // Room for the facets a text of this size can hold at the usual line lengths.
-  explicit WorkingSolid(std::size_t text_size) { corners_.reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26)); }
-  void Clear() { corners_.clear(); }
+  explicit WorkingSolid(std::size_t text_size) { corners_.Reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26)); }
+  void Clear() { corners_.Empty(); }
   void AddTriangle(const ON_3fPoint& a, const ON_3fPoint& b, const ON_3fPoint& c) {
-    corners_.push_back(a);
-    corners_.push_back(b);
-    corners_.push_back(c);
+    if (corners_.Count() > INT_MAX - 3) return;
+    corners_.Append(a);
+    corners_.Append(b);
+    corners_.Append(c);
   }
   // Appends the solid to the list as a mesh when it is valid; the solid stays as it is.
   void AppendTo(ON_ClassArray<ON_Mesh>& meshes) const {
-    const int vertex_count = static_cast<int>(corners_.size());
+    const int vertex_count = corners_.Count();
     if (vertex_count < 3) return;
-    for (const ON_3fPoint& p : corners_)
-      if (!IsValidPoint(p)) return;
+    for (int i = 0; i < vertex_count; ++i)
+      if (!IsValidPoint(corners_[i])) return;
     ON_Mesh& mesh = meshes.AppendNew();
-    mesh.m_V.Reserve(corners_.size());
-    mesh.m_V.Append(vertex_count, corners_.data());
-    mesh.m_F.Reserve(corners_.size() / 3);
+    mesh.m_V = corners_;
+    mesh.m_F.Reserve(static_cast<std::size_t>(vertex_count / 3));
     for (int v = 0; v < vertex_count; v += 3) mesh.m_F.Append(ON_MeshFace{{v, v + 1, v + 2, v + 2}});
   }
 
  private:
-  std::vector<ON_3fPoint> corners_;
+  ON_3fPointArray corners_;
 };
+
+// The line after a facet line read by the LineReader when it is not one of
+// the structural keywords; false at the end of the text or on such a keyword.
+bool NextBodyLine(velio::LineReader& lines) {
+  std::string_view line;
+  if (!lines.Next(line)) return false;
+  return !IsStructuralKeyword(velio::NextToken(line));
+}
+
+// A facet's six lines in the usual layout (any first line, three vertex lines
+// of plain decimals, two closing lines, none of them structural), read in one
+// pass. On anything else `lines` is left as it was and false sends the caller
+// to the general reading, which decides the same for this layout.
+bool ReadFacetFast(velio::LineReader& lines, WorkingSolid& working) {
+  velio::LineReader at = lines;
+  ON_3fPoint corner[3];
+  if (!NextBodyLine(at) || !ReadVertexLineFast(at.Rest(), corner[0]) || !ReadVertexLineFast(at.Rest(), corner[1]) ||
+      !ReadVertexLineFast(at.Rest(), corner[2]) || !NextBodyLine(at) || !NextBodyLine(at))
+    return false;
+  working.AddTriangle(corner[0], corner[1], corner[2]);
+  lines = at;
+  return true;
+}
 
 void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
   WorkingSolid working(text.size());
@@ -156,6 +204,7 @@ void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
     } else if (velio::EqualsNoCase(keyword, "endsolid") || velio::EqualsNoCase(keyword, "end")) {
       working.AppendTo(meshes);
     } else if (velio::EqualsNoCase(keyword, "facet")) {
+      if (ReadFacetFast(lines, working)) continue;
       // The facet's next six lines: "outer loop", three vertex lines, "endloop",
       // "endfacet". A facet cut short by the next facet or solid line is dropped
       // and that line is read again as it is.
