@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace oncore_test {
-class TestShape;  // defined in test_object.cpp
+class TestShape;  // defined in Object_test.cpp
 }
 
 namespace {
