@@ -77,6 +77,9 @@ TEST(STLRead, TextFilesByLineLayout) {
       // A vertex line without three numbers: the facet goes, nothing of it is kept.
       {"vertex line with two numbers", Replace(kTwoFacets, "vertex 1 1 0", "vertex 1 1"), {1}},
       {"vertex line with a word", Replace(kTwoFacets, "vertex 1 1 0", "vertex 1 x 0"), {1}},
+      {"keyword run on", Replace(kTwoFacets, "vertex 1 1 0", "vertexx 1 1 0"), {1}},
+      {"tabs and form feeds between numbers", Replace(kTwoFacets, "vertex 1 1 0", "vertex\t1\f1\v0"), {2}},
+      {"blank line inside a facet", Replace(kTwoFacets, "outer loop\n      vertex 1 0 0", "outer loop\n\n      vertex 1 0 0"), {1}},
       // A facet cut short: the next facet line is still read as a facet.
       {"facet cut short", Replace(kTwoFacets, "      vertex 1 0 0\n      vertex 0 1 0\n    endloop\n  endfacet\n  facet", "  facet"), {1}},
   };
@@ -91,13 +94,15 @@ TEST(STLRead, TextFilesByLineLayout) {
 
 TEST(STLRead, TextCornersInFileOrderAsSinglePrecision) {
   ScratchDir dir;
-  ReadResult r = ReadBytes(dir, Replace(kTwoFacets, "vertex 0 0 0", "vertex 0.1 -2.5e3 +7"));
+  std::string text = Replace(kTwoFacets, "vertex 0 0 0", "vertex 0.1 -2.5e3 +7");
+  text = Replace(text, "vertex 1 1 0", "vertex\t-0.5  +2.\t.25 trailing words");
+  ReadResult r = ReadBytes(dir, text);
   ASSERT_EQ(r.meshes.Count(), 1);
   const auto faces = FaceCorners(r.meshes[0]);
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_TRUE(meshtest::SamePoint(faces[0][0], ON_3fPoint(0.1f, -2500.0f, 7.0f)));
   EXPECT_TRUE(meshtest::SamePoint(faces[0][1], ON_3fPoint(1.0f, 0.0f, 0.0f)));
-  EXPECT_TRUE(meshtest::SamePoint(faces[1][1], ON_3fPoint(1.0f, 1.0f, 0.0f)));
+  EXPECT_TRUE(meshtest::SamePoint(faces[1][1], ON_3fPoint(-0.5f, 2.0f, 0.25f)));
 }
 
 // Lines are read whole: a 10 000-character line is one line, not a run of pieces
@@ -238,7 +243,7 @@ TEST(STLWrite, NormalsAreThoseOfPerpendicularTo) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
   const double scales[] = {1e-30, 1e-6, 1.0, 1e6, 1e30};
-  const int n = 3001;  // odd: the last facet is written on its own
+  const int n = 3001;  // 4 x 750 + 1: the last facet is written on its own
   for (int i = 0; i < n; ++i) {
     const double scale = scales[i % 5];
     for (int k = 0; k < 3; ++k)

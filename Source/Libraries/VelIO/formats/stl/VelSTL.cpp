@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "formats/FormatText.h"
 #include "formats/MeshFaces.h"
@@ -273,75 +273,79 @@ ON_3dVector TriangleNormal(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3d
   return ON_3dVector(n[0] / d, n[1] / d, n[2] / d);
 }
 
-// TriangleNormal for two triangles at once, lane by lane: SSE2's packed
+// TriangleNormal for four triangles at once, lane by lane: AVX's packed
 // operations round exactly as the scalar ones, and every branch of the scalar
 // code becomes a per-lane selection, so each lane gives TriangleNormal's bits.
+#define VEL_AVX __attribute__((target("avx")))
+
 struct Lanes3 {
-  __m128d x, y, z;
+  __m256d x, y, z;
 };
 
-inline __m128d Select(__m128d mask, __m128d yes, __m128d no) {
-  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
+VEL_AVX inline __m256d Select(__m256d mask, __m256d yes, __m256d no) { return _mm256_blendv_pd(no, yes, mask); }
 
-inline __m128d Length3(__m128d x, __m128d y, __m128d z) {
-  const __m128d sign = _mm_set1_pd(-0.0);
-  __m128d a = _mm_andnot_pd(sign, x), b = _mm_andnot_pd(sign, y), c = _mm_andnot_pd(sign, z);
-  __m128d m = _mm_cmpgt_pd(b, a);  // if (b > a) swap(a, b)
-  __m128d t = Select(m, b, a);
+VEL_AVX inline __m256d Length3(__m256d x, __m256d y, __m256d z) {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d a = _mm256_andnot_pd(sign, x), b = _mm256_andnot_pd(sign, y), c = _mm256_andnot_pd(sign, z);
+  __m256d m = _mm256_cmp_pd(b, a, _CMP_GT_OQ);  // if (b > a) swap(a, b)
+  __m256d t = Select(m, b, a);
   b = Select(m, a, b);
   a = t;
-  m = _mm_cmpgt_pd(c, a);  // if (c > a) swap(a, c)
+  m = _mm256_cmp_pd(c, a, _CMP_GT_OQ);  // if (c > a) swap(a, c)
   t = Select(m, c, a);
   c = Select(m, a, c);
   a = t;
   // Zero, NaN and infinity give a itself.
-  const __m128d special = _mm_or_pd(_mm_cmpngt_pd(a, _mm_setzero_pd()),
-                                    _mm_cmpeq_pd(a, _mm_set1_pd(HUGE_VAL)));
-  b = _mm_div_pd(b, a);
-  c = _mm_div_pd(c, a);
-  const __m128d root = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(b, b)), _mm_mul_pd(c, c)));
-  return Select(special, a, _mm_mul_pd(a, root));
+  const __m256d special = _mm256_or_pd(_mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_NGT_UQ),
+                                       _mm256_cmp_pd(a, _mm256_set1_pd(HUGE_VAL), _CMP_EQ_OQ));
+  b = _mm256_div_pd(b, a);
+  c = _mm256_div_pd(c, a);
+  const __m256d root = _mm256_sqrt_pd(
+      _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(b, b)), _mm256_mul_pd(c, c)));
+  return Select(special, a, _mm256_mul_pd(a, root));
 }
 
-inline Lanes3 CrossNegated(const Lanes3& a, const Lanes3& b) {
-  const __m128d sign = _mm_set1_pd(-0.0);
-  const __m128d bx = _mm_xor_pd(b.x, sign), by = _mm_xor_pd(b.y, sign), bz = _mm_xor_pd(b.z, sign);
-  return {_mm_sub_pd(_mm_mul_pd(a.y, bz), _mm_mul_pd(by, a.z)), _mm_sub_pd(_mm_mul_pd(a.z, bx), _mm_mul_pd(bz, a.x)),
-          _mm_sub_pd(_mm_mul_pd(a.x, by), _mm_mul_pd(bx, a.y))};
+VEL_AVX inline Lanes3 CrossNegated(const Lanes3& a, const Lanes3& b) {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d bx = _mm256_xor_pd(b.x, sign), by = _mm256_xor_pd(b.y, sign), bz = _mm256_xor_pd(b.z, sign);
+  return {_mm256_sub_pd(_mm256_mul_pd(a.y, bz), _mm256_mul_pd(by, a.z)),
+          _mm256_sub_pd(_mm256_mul_pd(a.z, bx), _mm256_mul_pd(bz, a.x)),
+          _mm256_sub_pd(_mm256_mul_pd(a.x, by), _mm256_mul_pd(bx, a.y))};
 }
 
-inline Lanes3 Minus(const Lanes3& a, const Lanes3& b) {
-  return {_mm_sub_pd(a.x, b.x), _mm_sub_pd(a.y, b.y), _mm_sub_pd(a.z, b.z)};
+VEL_AVX inline Lanes3 Minus(const Lanes3& a, const Lanes3& b) {
+  return {_mm256_sub_pd(a.x, b.x), _mm256_sub_pd(a.y, b.y), _mm256_sub_pd(a.z, b.z)};
 }
 
-// Normals of the triangles first[0..2] and second[0..2] (single-precision corners).
-void TriangleNormals2(const ON_3fPoint* first, const ON_3fPoint* second, ON_3fVector& n_first, ON_3fVector& n_second) {
-  const auto lanes = [&](int k) {
-    return Lanes3{_mm_set_pd(second[k].x, first[k].x), _mm_set_pd(second[k].y, first[k].y),
-                  _mm_set_pd(second[k].z, first[k].z)};
+// Normals of the four triangles t[i][0..2] (single-precision corners).
+VEL_AVX void TriangleNormals4(const ON_3fPoint (*t)[3], ON_3fVector* normals) {
+  const auto lanes = [&](int k) VEL_AVX {
+    return Lanes3{_mm256_set_pd(t[3][k].x, t[2][k].x, t[1][k].x, t[0][k].x),
+                  _mm256_set_pd(t[3][k].y, t[2][k].y, t[1][k].y, t[0][k].y),
+                  _mm256_set_pd(t[3][k].z, t[2][k].z, t[1][k].z, t[0][k].z)};
   };
   const Lanes3 P = lanes(0), Q = lanes(1), R = lanes(2);
   const Lanes3 v0 = Minus(Q, P), v1 = Minus(R, Q), v2 = Minus(P, R);
   const Lanes3 n0 = CrossNegated(v0, v2), n1 = CrossNegated(v1, v0), n2 = CrossNegated(v2, v1);
-  const __m128d d0 = Length3(n0.x, n0.y, n0.z), d1 = Length3(n1.x, n1.y, n1.z), d2 = Length3(n2.x, n2.y, n2.z);
+  const __m256d d0 = Length3(n0.x, n0.y, n0.z), d1 = Length3(n1.x, n1.y, n1.z), d2 = Length3(n2.x, n2.y, n2.z);
   Lanes3 n = n0;
-  __m128d d = d0;
-  __m128d m = _mm_cmpgt_pd(d1, d);
+  __m256d d = d0;
+  __m256d m = _mm256_cmp_pd(d1, d, _CMP_GT_OQ);
   n = {Select(m, n1.x, n.x), Select(m, n1.y, n.y), Select(m, n1.z, n.z)};
   d = Select(m, d1, d);
-  m = _mm_cmpgt_pd(d2, d);
+  m = _mm256_cmp_pd(d2, d, _CMP_GT_OQ);
   n = {Select(m, n2.x, n.x), Select(m, n2.y, n.y), Select(m, n2.z, n.z)};
   d = Select(m, d2, d);
-  const __m128d degenerate = _mm_cmpngt_pd(d, _mm_setzero_pd());
-  const __m128d zero = _mm_setzero_pd();
-  double x[2], y[2], z[2];
-  _mm_storeu_pd(x, Select(degenerate, zero, _mm_div_pd(n.x, d)));
-  _mm_storeu_pd(y, Select(degenerate, zero, _mm_div_pd(n.y, d)));
-  _mm_storeu_pd(z, Select(degenerate, zero, _mm_div_pd(n.z, d)));
-  n_first = ON_3fVector(ON_3dVector(x[0], y[0], z[0]));
-  n_second = ON_3fVector(ON_3dVector(x[1], y[1], z[1]));
+  const __m256d degenerate = _mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_NGT_UQ);
+  const __m256d zero = _mm256_setzero_pd();
+  double x[4], y[4], z[4];
+  _mm256_storeu_pd(x, Select(degenerate, zero, _mm256_div_pd(n.x, d)));
+  _mm256_storeu_pd(y, Select(degenerate, zero, _mm256_div_pd(n.y, d)));
+  _mm256_storeu_pd(z, Select(degenerate, zero, _mm256_div_pd(n.z, d)));
+  for (int i = 0; i < 4; ++i) normals[i] = ON_3fVector(ON_3dVector(x[i], y[i], z[i]));
 }
+
+#undef VEL_AVX
 
 // One facet record or block appended to `out`; corners are single precision,
 // the normal is their TriangleNormal (the zero vector for a degenerate triangle).
@@ -532,25 +536,35 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   } else {
     buffer += "solid\n";
   }
-  // Facets two at a time, so that their normals are computed together.
-  ON_3fPoint pair[2][3];
-  int held = 0;
+  // Facets four at a time where the processor has AVX, so that their normals
+  // are computed together; one at a time otherwise and for the last few.
+  const bool four_lanes = __builtin_cpu_supports("avx");
+  ON_3fPoint held[4][3];
+  int count = 0;
+  const auto flush_one_by_one = [&] {
+    for (int h = 0; h < count; ++h) {
+      const ON_3fVector normal(
+          TriangleNormal(ON_3dPoint(held[h][0]), ON_3dPoint(held[h][1]), ON_3dPoint(held[h][2])));
+      AppendFacet(buffer, normal, held[h], binary != 0);
+    }
+    count = 0;
+  };
   for (int i = 0; i < source->FaceCount(); ++i) {
     const ON_MeshFace& f = source->m_F[i];
     if (!velio::FaceInRange(f, vertex_count)) continue;
-    for (int k = 0; k < 3; ++k) pair[held][k] = V[f.vi[k]];
-    if (++held < 2) continue;
-    ON_3fVector normal[2];
-    TriangleNormals2(pair[0], pair[1], normal[0], normal[1]);
-    AppendFacet(buffer, normal[0], pair[0], binary != 0);
-    AppendFacet(buffer, normal[1], pair[1], binary != 0);
-    held = 0;
+    for (int k = 0; k < 3; ++k) held[count][k] = V[f.vi[k]];
+    if (++count < 4) continue;
+    if (four_lanes) {
+      ON_3fVector normal[4];
+      TriangleNormals4(held, normal);
+      for (int h = 0; h < 4; ++h) AppendFacet(buffer, normal[h], held[h], binary != 0);
+      count = 0;
+    } else {
+      flush_one_by_one();
+    }
     out.MaybeFlush();
   }
-  if (held == 1) {
-    const ON_3fVector normal(TriangleNormal(ON_3dPoint(pair[0][0]), ON_3dPoint(pair[0][1]), ON_3dPoint(pair[0][2])));
-    AppendFacet(buffer, normal, pair[0], binary != 0);
-  }
+  flush_one_by_one();
   if (!binary) buffer += "endsolid\n";
   if (!out.Close()) {
     SetError(kStlWriteError);
