@@ -101,8 +101,8 @@ bool WithTessellation(const std::vector<uint8_t>& templ, const std::vector<uint8
                       std::vector<uint8_t>& out) {
   if (templ.size() < kFileSizeAt + 4) return false;
   const uint32_t tessAt = U32At(templ, kOffsetsAt + 3 * 4), geometryAt = U32At(templ, kOffsetsAt + 4 * 4);
-  std::vector<uint8_t> section;
-  if (!prc::Deflate(plain, section, 1)) return false;
+  prc::Bytes section;
+  if (!prc::Deflate(plain.data(), plain.size(), section, 1)) return false;
   out.assign(templ.begin(), templ.begin() + tessAt);
   out.insert(out.end(), section.begin(), section.end());
   out.insert(out.end(), templ.begin() + geometryAt, templ.end());

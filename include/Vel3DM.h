@@ -258,14 +258,22 @@ class Vel3DM {
   static CString GetObjectClassName(const ON_Object* object);
   // Audits the model (no repairs) and shows the report, or "Audit: No errors found".
   static void ShowAuditErrors(ONX_Model& model);
+  // Why the last 3DM file that could not be read was refused, as the reader
+  // tells it, with the byte where it stopped ("the file ends without an end
+  // mark; it is truncated (at byte 4096)"). Empty until a read fails; the
+  // error text itself stays as it is ("Unable to read 3DM file").
+  static CString GetReadFailure();
 
  private:
   // Adds one copy of `object` to the write model, owned by the model.
   static int AppendWriteObject(const ON_Object& object);
+  // Reads the file into the model; on failure keeps the reader's reason for GetReadFailure.
+  static bool ReadModelFile(const CString& fileName, ONX_Model& model);
 
   // The read and write sessions' models and flags.
   static ONX_Model m_readModel;
   static int m_bReadActive;
   static ONX_Model m_writeModel;
   static int m_bWriteActive;
+  static CString m_strReadFailure;
 };

@@ -14,6 +14,7 @@ packages=(
   poppler-utils       # pdftoppm, to look at the documents we make
   xdg-utils           # the desktop opener behind ShellExecuteA
   libsodium-dev       # Argon2id and XChaCha20-Poly1305 of the RP toolkit
+  libdeflate-dev      # whole-buffer deflate: PRC sections compressed several times faster than zlib
   libocct-data-exchange-dev   # Open CASCADE IGES reader: the IGES tests' oracle and the IGES benchmark
   libocct-modeling-algorithms-dev   # Open CASCADE BRepMesh: tessellates breps, surfaces and extrusions for display
   python3-ezdxf       # reads back the DXF files we write (tests/velio_dxf)

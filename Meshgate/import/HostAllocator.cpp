@@ -1,6 +1,6 @@
 #include "HostAllocator.h"
 
-#include "shell/HostServices.h"
+#include "HostServices.h"
 
 void* PlugInAlloc(std::size_t size)
 {

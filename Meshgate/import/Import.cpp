@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/HostServices.h"
+#include "HostServices.h"
 #include "PlugInError.h"
 #include "PRCWriter.h"
 #include "TempFolder.h"

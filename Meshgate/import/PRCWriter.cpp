@@ -9,16 +9,16 @@
 
 namespace {
 
-// Corner location through the mesh topology, so that corners shared by several vertices
-// come out as the one topological point.
-ON_3dPoint CornerPoint(const ON_Mesh& mesh, const ON_MeshTopology& top, int vi)
+// A corner's location. The mesh topology would give the point of the
+// lowest-numbered vertex at that location; points at one location differ at
+// most in the signs of their zeros, which PRC's doubles do not keep, so each
+// vertex's own point gives the same file without building the topology.
+ON_3dPoint CornerPoint(const ON_Mesh& mesh, int vi)
 {
-    if (vi >= 0 && vi < top.m_topv_map.Count()) {
-        const int topv = top.m_topv_map[vi];
-        if (topv >= 0 && topv < top.TopVertexCount())
-            return top.TopVertexPoint(topv);
-    }
-    return (vi >= 0 && vi < mesh.m_V.Count()) ? ON_3dPoint(mesh.m_V[vi]) : ON_3dPoint(0.0, 0.0, 0.0);
+    if (vi < 0 || vi >= mesh.m_V.Count())
+        return ON_3dPoint(0.0, 0.0, 0.0);
+    const ON_3fPoint& p = mesh.m_V[vi];
+    return ON_3dPoint(p.x, p.y, p.z);
 }
 
 // Creates the entity chain over the three arrays and writes it to `path`. The library's
@@ -106,16 +106,10 @@ int SetEntityName(const char* name, A3DEntity* entity)
     return 1;
 }
 
-int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path, PRCColours colours)
-{
-    ON_Mesh merged;
-    for (int i = 0; i < meshes.Count(); ++i)
-        merged.Append(meshes[i]);
-    merged.ConvertQuadsToTriangles();
-    return WriteMeshToPRC(merged, path, colours);
-}
+namespace {
 
-int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
+// Writes a mesh whose quadrilaterals were split; computes its face normals in place.
+int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours)
 {
     HMODULE module = LoadA3DLibrary();
     if (!module)
@@ -125,8 +119,6 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
         return 0;
     }
 
-    ON_Mesh work(mesh);
-    work.ConvertQuadsToTriangles();
     work.ComputeFaceNormals();
     const int faceCount = work.FaceCount();
     const uint32_t n = faceCount > 0 ? static_cast<uint32_t>(faceCount) : 0u;
@@ -153,12 +145,11 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
         uint32_t* ix = indices.As<uint32_t>();
         uint8_t* rgb = colourBlock ? colourBlock->As<uint8_t>() : nullptr;
 
-        const ON_MeshTopology& top = work.Topology();
         for (uint32_t i = 0; i < n; ++i) {
             const ON_MeshFace& f = work.m_F[static_cast<int>(i)];
             // Only the first three corners: a quadrilateral left by the split is cut short.
             for (int k = 0; k < 3; ++k) {
-                const ON_3dPoint p = CornerPoint(work, top, f.vi[k]);
+                const ON_3dPoint p = CornerPoint(work, f.vi[k]);
                 c[9 * i + 3 * k + 0] = p.x;
                 c[9 * i + 3 * k + 1] = p.y;
                 c[9 * i + 3 * k + 2] = p.z;
@@ -170,9 +161,8 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
                     rgb[9 * i + 3 * k + 2] = static_cast<uint8_t>(colour.Blue());
                 }
             }
-            const ON_3dVector normal = static_cast<int>(i) < work.m_FN.Count()
-                                           ? ON_3dVector(work.m_FN[static_cast<int>(i)])
-                                           : ON_3dVector(0.0, 0.0, 0.0);
+            const ON_3fVector normal = static_cast<int>(i) < work.m_FN.Count() ? work.m_FN[static_cast<int>(i)]
+                                                                                : ON_3fVector(0.0f, 0.0f, 0.0f);
             nv[3 * i + 0] = normal.x;
             nv[3 * i + 1] = normal.y;
             nv[3 * i + 2] = normal.z;
@@ -187,4 +177,23 @@ int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
     TerminateA3DLibrary();
     FreeA3DLibrary(module);
     return 1;
+}
+
+}  // namespace
+
+int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path, PRCColours colours)
+{
+    // Merged and split once; the merged mesh is the writer's own, so it is not copied again.
+    ON_Mesh merged;
+    for (int i = 0; i < meshes.Count(); ++i)
+        merged.Append(meshes[i]);
+    merged.ConvertQuadsToTriangles();
+    return WriteTriangulated(merged, path, colours);
+}
+
+int WriteMeshToPRC(const ON_Mesh& mesh, const CString& path, PRCColours colours)
+{
+    ON_Mesh work(mesh);
+    work.ConvertQuadsToTriangles();
+    return WriteTriangulated(work, path, colours);
 }

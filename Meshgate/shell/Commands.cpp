@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ClassLib.h"
-#include "HostServices.h"
+#include "import/HostServices.h"
 #include "VelGUI80.h"
 #include "WinCalls.h"
 

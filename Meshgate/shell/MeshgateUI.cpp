@@ -2,7 +2,7 @@
 // tool bar, and the callbacks the host runs for them.
 #include "ClassLib.h"
 #include "Commands.h"
-#include "HostServices.h"
+#include "import/HostServices.h"
 #include "Resources.h"
 #include "import/Import.h"
 #include "resource.h"

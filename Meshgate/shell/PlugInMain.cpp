@@ -5,8 +5,8 @@
 
 #include "AcroPluginKit.h"
 #include "Commands.h"
-#include "HostServices.h"
-#include "PlugInState.h"
+#include "import/HostServices.h"
+#include "import/PlugInState.h"
 
 namespace {
 

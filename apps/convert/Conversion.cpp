@@ -63,13 +63,21 @@ bool Run(const std::function<int()>& call, std::string& error) {
   return false;
 }
 
+// A 3DM reading call: on failure the library's text, and on the next line the
+// reader's reason for refusing the file.
+bool Run3dmRead(const std::function<int()>& call, std::string& error) {
+  if (Run<Vel3DM>(call, error)) return true;
+  if (!Vel3DM::GetReadFailure().IsEmpty()) error += "\n  " + Text(Vel3DM::GetReadFailure());
+  return false;
+}
+
 }  // namespace
 
 bool ReadMeshes(const std::string& in, Format from, const ConvertSettings& s, ON_ClassArray<ON_Mesh>& meshes,
                 std::string& error) {
   const CString file(in.c_str());
   switch (from) {
-    case Format::ThreeDM: return Run<Vel3DM>([&] { return Vel3DM::_3DMToMesh(file, meshes); }, error);
+    case Format::ThreeDM: return Run3dmRead([&] { return Vel3DM::_3DMToMesh(file, meshes); }, error);
     case Format::STL: return Run<VelSTL>([&] { return VelSTL::STLToMesh(file, meshes); }, error);
     case Format::OBJ: return Run<VelOBJ>([&] { return VelOBJ::OBJToMesh(file, meshes); }, error);
     case Format::RP: {
@@ -115,7 +123,7 @@ bool ReadPoints(const std::string& in, Format from, const ConvertSettings& s, ON
                 std::string& error) {
   CString file(in.c_str());
   if (from == Format::ThreeDM)
-    return Run<Vel3DM>([&] { return Vel3DM::_3DMToPoints(file, points, s.cloud ? 1 : 0); }, error);
+    return Run3dmRead([&] { return Vel3DM::_3DMToPoints(file, points, s.cloud ? 1 : 0); }, error);
   if (s.interactive) return Run<VelTXT>([&] { return VelTXT::Read(points, file, nullptr); }, error);
   ON_ClassArray<Vel3dPoint> read;
   if (!Run<VelTXT>([&] { return VelTXT::Read(file, s.layout, CString(s.delimiters.c_str()), &read); }, error))

@@ -92,7 +92,8 @@ bool WriteDisplayModel(const ConvertOptions& options, const std::string& out, Ve
   const int read = Vel3DM::_3DMToDisplayMeshes(options.model.c_str(), meshes, meshing, &report);
   progress.Clear();
   if (!read) {
-    std::fprintf(stderr, "meshgate: %s: %s\n", options.model.c_str(), Vel3DM::GetError().GetString());
+    std::fprintf(stderr, "meshgate: %s: %s\n  %s\n", options.model.c_str(), Vel3DM::GetError().GetString(),
+                 Vel3DM::GetReadFailure().GetString());
     return false;
   }
   // A write session rather than MeshTo3DM: a model with nothing to show still
@@ -194,6 +195,9 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
   }
   if (host.Documents().size() == before) {
     std::fprintf(stderr, "meshgate: %s was not converted\n", options.model.c_str());
+    // A file the reader refused: under the plug-in's alert, the reader's reason.
+    if (!host.Alerts().empty() && host.Alerts().back() == Vel3DM::GetError().GetString())
+      std::fprintf(stderr, "  %s\n", Vel3DM::GetReadFailure().GetString());
     return 1;
   }
 

@@ -129,7 +129,8 @@ bool Info3DM(const std::string& file, Report& report, std::string& error) {
   ONX_Model model;
   ON_wString readReport;
   ON_TextLog log(readReport);
-  if (!model.Read(file.c_str(), &log)) return (error = "Unable to read 3DM file", false);
+  if (!model.Read(file.c_str(), &log))
+    return (error = std::string("Unable to read 3DM file\n  ") + ON_LastReadError(readReport).Array(), false);
   report.Add("version", model.m_3dm_file_version);
   report.Add("objects", model.m_object_table.Count());
   std::map<std::string, long long> classes;

@@ -16,7 +16,12 @@
 #include "PRCWriter.h"
 #include "Vel3DM.h"
 
-void* PlugInAlloc(std::size_t size) { return std::malloc(size > 0 ? size : 1); }
+// As the host's allocator: large blocks offered for huge pages.
+void* PlugInAlloc(std::size_t size) {
+  void* block = std::malloc(size > 0 ? size : 1);
+  ON_AdviseHugePages(block, size);
+  return block;
+}
 void PlugInFree(void* block) { std::free(block); }
 
 namespace {
@@ -115,11 +120,37 @@ void Pdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(size);
 }
 
+// The whole Import as the program runs it: read the model, write the PRC file,
+// and have the host decode it, draw the poster and write the PDF. The stages
+// above time the same steps one by one (Merge is part of WritePrc).
+void EndToEnd(benchmark::State& state) {
+  const std::string path = ModelPath();
+  const std::string prc = PrcPath("-whole");
+  for (auto _ : state) {
+    ON_ClassArray<ON_Mesh> meshes;
+    if (!Vel3DM::_3DMToMesh(path.c_str(), meshes) || !WriteMeshesToPRC(meshes, prc.c_str())) {
+      state.SkipWithError("the model did not convert");
+      break;
+    }
+    std::ifstream in(prc, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    doc3d::TriangleSet set;
+    std::string error;
+    doc3d::TrianglesFromPrc(bytes.str(), set, error);
+    const doc3d::View view = doc3d::DefaultView(doc3d::BoundsOf(set));
+    const doc3d::Image poster = doc3d::RenderPoster(set, view, 800, 600);
+    benchmark::DoNotOptimize(doc3d::WritePdf(bytes.str(), poster, view, "Model").size());
+  }
+  std::remove(prc.c_str());
+}
+
 BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Merge)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePrc)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poster)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(EndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

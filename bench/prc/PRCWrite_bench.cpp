@@ -1,5 +1,9 @@
 // Throughput of PRC writing for a one-million-triangle mesh: triangles/s, MB/s of file
-// written, and the share of the library's write time spent compressing sections.
+// written, and the share of the library's write time spent compressing sections. The
+// baseline: zlib alone compressing the same uncompressed section bytes (inflated back
+// from the written file), in the same run, at the level the library uses (3, with
+// libdeflate) and at zlib's fastest (1, what the library used with zlib); the ratios
+// of the writer's time to them are printed last.
 
 #include "A3DLibAPI.h"
 #include "HostAllocator.h"
@@ -9,16 +13,29 @@
 
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+// As the host's allocator: large blocks offered for huge pages.
 void* PlugInAlloc(std::size_t size)
 {
-    return std::malloc(size > 0 ? size : 1);
+    void* block = std::malloc(size > 0 ? size : 1);
+    ON_AdviseHugePages(block, size);
+    return block;
 }
 
 void PlugInFree(void* block)
@@ -29,6 +46,59 @@ void PlugInFree(void* block)
 namespace {
 
 constexpr int kTriangles = 1000000;
+constexpr int kLibraryLevel = 3;  // the compression level the 3D library writes with
+
+// Fastest wall time of each benchmark, for the ratio lines; zlib's by level.
+double g_writeSeconds = 0;
+std::map<int, double> g_zlibSeconds;
+// The sections of the last file BM_WriteMeshToPRC wrote, uncompressed.
+std::vector<std::vector<uint8_t>> g_plainSections;
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t v = 0;
+    if (at + 4 <= bytes.size())
+        std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// The six zlib streams of a file of one file structure (the layout the library
+// writes), inflated.
+std::vector<std::vector<uint8_t>> PlainSections(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kStartHeader = 3 + 2 * 4 + 2 * 16;
+    const size_t offsetsAt = kStartHeader + 4 + 16 + 4 + 4;  // structure count, uuid, reserved, 6
+    std::vector<size_t> starts;
+    for (int i = 1; i < 6; ++i)
+        starts.push_back(U32At(file, offsetsAt + 4 * i));
+    starts.push_back(U32At(file, offsetsAt + 24));       // the model file
+    starts.push_back(U32At(file, offsetsAt + 28));       // the end
+    std::vector<std::vector<uint8_t>> plain;
+    for (size_t s = 0; s + 1 < starts.size(); ++s) {
+        if (starts[s] >= starts[s + 1] || starts[s + 1] > file.size())
+            return {};
+        z_stream zs{};
+        inflateInit(&zs);
+        zs.next_in = const_cast<Bytef*>(file.data() + starts[s]);
+        zs.avail_in = static_cast<uInt>(starts[s + 1] - starts[s]);
+        std::vector<uint8_t> out;
+        uint8_t chunk[1 << 16];
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            zs.next_out = chunk;
+            zs.avail_out = sizeof chunk;
+            rc = inflate(&zs, Z_NO_FLUSH);
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+        }
+        inflateEnd(&zs);
+        if (rc != Z_STREAM_END)
+            return {};
+        plain.push_back(std::move(out));
+    }
+    return plain;
+}
 
 std::string TempPath()
 {
@@ -79,8 +149,12 @@ void BM_WriteMeshToPRC(benchmark::State& state)
     const ON_Mesh& mesh = GridMesh();
     const std::string path = TempPath();
     double compress = 0, lib = 0, bytes = 0;
+    double best = 1e30;
     for (auto _ : state) {
-        if (WriteMeshToPRC(mesh, path.c_str()) != 1) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool written = WriteMeshToPRC(mesh, path.c_str()) == 1;
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!written) {
             state.SkipWithError("WriteMeshToPRC failed");
             break;
         }
@@ -91,7 +165,35 @@ void BM_WriteMeshToPRC(benchmark::State& state)
         bytes += static_cast<double>(stats.fileBytes);
     }
     ReportFigures(state, compress, lib, bytes);
+    g_writeSeconds = best;
+    g_plainSections = PlainSections(path);
     std::filesystem::remove(path);
+}
+
+// zlib alone on the same section bytes, each section its own stream as in the file.
+void BM_ZlibSameSections(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    if (g_plainSections.empty()) {
+        state.SkipWithError("no sections: run BM_WriteMeshToPRC first");
+        return;
+    }
+    double best = 1e30, plainBytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::vector<uint8_t>& plain : g_plainSections) {
+            uLongf size = compressBound(static_cast<uLong>(plain.size()));
+            std::unique_ptr<Bytef[]> out(new Bytef[size]);
+            if (compress2(out.get(), &size, plain.data(), static_cast<uLong>(plain.size()), level) != Z_OK)
+                state.SkipWithError("zlib failed");
+            benchmark::DoNotOptimize(out.get());
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    for (const std::vector<uint8_t>& plain : g_plainSections)
+        plainBytes += static_cast<double>(plain.size());
+    state.counters["plain_MB"] = plainBytes / 1e6;
+    g_zlibSeconds[level] = best;
 }
 
 // The library's part alone, from ready arrays: encoding, compression and file output.
@@ -181,7 +283,20 @@ void BM_LibraryWriteToFile(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_WriteMeshToPRC)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LibraryWriteToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteMeshToPRC)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZlibSameSections)->Arg(kLibraryLevel)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibraryWriteToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nwall time, fastest run: WriteMeshToPRC %.0f ms\n", g_writeSeconds * 1e3);
+    for (const auto& [level, seconds] : g_zlibSeconds)
+        std::printf("zlib level %d on the same sections: %.0f ms, WriteMeshToPRC / zlib = %.2f\n", level,
+                    seconds * 1e3, g_writeSeconds / seconds);
+    return 0;
+}

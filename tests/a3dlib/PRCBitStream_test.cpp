@@ -65,7 +65,7 @@ TEST(PRCBitStream, DoublesRoundTripBitExactly)
     for (double d : values)
         w.WriteDouble(d);
     ASSERT_TRUE(w.Ok());
-    const std::vector<uint8_t> bytes = w.Finish();
+    const prc::Bytes bytes = w.Finish();
     prc::BitReader r(bytes.data(), bytes.size());
     for (double d : values)
         EXPECT_EQ(Bits(r.ReadDouble()), Bits(d)) << d;
@@ -78,7 +78,7 @@ TEST(PRCBitStream, ZeroIsTwoBitsAndLosesItsSign)
     w.WriteDouble(0.0);
     w.WriteDouble(-0.0);
     EXPECT_EQ(w.BitCount(), 4u);
-    const std::vector<uint8_t> bytes = w.Finish();
+    const prc::Bytes bytes = w.Finish();
     ASSERT_EQ(bytes.size(), 1u);
     EXPECT_EQ(bytes[0], 0x50);  // 01 01 then padding
     prc::BitReader r(bytes.data(), bytes.size());
@@ -113,7 +113,7 @@ TEST(PRCBitStream, IntegersStringsAndBitsRoundTrip)
     w.WriteNullString();
     w.WriteBits(0x5, 3);
     w.WriteByte(0xa5);
-    const std::vector<uint8_t> bytes = w.Finish();
+    const prc::Bytes bytes = w.Finish();
 
     prc::BitReader r(bytes.data(), bytes.size());
     for (uint32_t u : unsignedValues)
@@ -138,7 +138,7 @@ TEST(PRCBitStream, KnownEncodings)
     w.WriteUnsigned(0);
     w.WriteUnsigned(0x0201);
     EXPECT_EQ(w.BitCount(), 1u + 9 + 9 + 1);
-    const std::vector<uint8_t> bytes = w.Finish();
+    const prc::Bytes bytes = w.Finish();
     // 0 | 1 00000001 | 1 00000010 | 0
     ASSERT_EQ(bytes.size(), 3u);
     EXPECT_EQ(bytes[0], 0x40);
@@ -157,3 +157,4 @@ TEST(PRCBitStream, ReadingPastTheEndFails)
     prc::BitReader t(ones, sizeof ones);
     EXPECT_THROW(t.ReadUnsigned(), prc::PrcFormatError);  // more than four bytes
 }
+

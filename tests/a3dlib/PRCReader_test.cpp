@@ -181,8 +181,8 @@ std::string PutTogether(const Parts& p)
     std::vector<uint32_t> starts;
     for (const auto& plain : p.plain) {
         starts.push_back(static_cast<uint32_t>(file.size()));
-        std::vector<uint8_t> packed;
-        EXPECT_TRUE(prc::Deflate(plain, packed));
+        prc::Bytes packed;
+        EXPECT_TRUE(prc::Deflate(plain.data(), plain.size(), packed));
         file.append(packed.begin(), packed.end());
     }
     for (int i = 1; i < 6; ++i)

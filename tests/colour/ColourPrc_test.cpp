@@ -5,6 +5,7 @@
 #include "A3DLibAPI.h"
 #include "Document3D.h"
 #include "PRCFileReader.h"
+#include "ScopedEnv.h"
 #include "TestFiles.h"
 #include "TestMeshes.h"
 #include "Vel3DM.h"
@@ -124,14 +125,15 @@ TEST_F(ColourPrc, FacesWithoutColoursAreWrittenAsBefore)
     // An older caller's face record ends before the colour fields; a zero colour size
     // means no colours. Both give the file a face without colours gives.
     const std::string plain = (m_dir / "plain.prc").string(), older = (m_dir / "older.prc").string();
-    setenv("VEL_A3D_FIXED_UUIDS", "1", 1);
-    A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
-    ASSERT_EQ(Write(face, plain), kA3DSuccess);
-    const uint8_t ignored[3] = {1, 2, 3};
-    face.m_pucRGBAVertices = ignored;  // size 0: not read
-    face.size = static_cast<uint16_t>(offsetof(A3DTessFaceRecord, m_pucRGBAVertices));
-    ASSERT_EQ(Write(face, older), kA3DSuccess);
-    unsetenv("VEL_A3D_FIXED_UUIDS");
+    {
+        const veltest::ScopedEnv fixedUuids("VEL_A3D_FIXED_UUIDS", "1");
+        A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
+        ASSERT_EQ(Write(face, plain), kA3DSuccess);
+        const uint8_t ignored[3] = {1, 2, 3};
+        face.m_pucRGBAVertices = ignored;  // size 0: not read
+        face.size = static_cast<uint16_t>(offsetof(A3DTessFaceRecord, m_pucRGBAVertices));
+        ASSERT_EQ(Write(face, older), kA3DSuccess);
+    }
     EXPECT_EQ(veltest::ReadFileBytes(plain), veltest::ReadFileBytes(older));
     prc::PrcFile file;
     std::string error;

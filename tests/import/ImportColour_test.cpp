@@ -126,8 +126,9 @@ TEST_F(ImportColour, ModelsWithoutColoursGiveThePrcOfBefore) {
     ASSERT_EQ(OpenDisplayModel(veltest::CorpusDir() / b.model), 1);
     ASSERT_EQ(host_->Documents().size(), before + 1);
     const std::string& prc = host_->Documents().back().prc;
-    EXPECT_EQ(prc.size(), b.bytes);
-    EXPECT_EQ(Fingerprint(prc), b.fingerprint);
+    const std::string plain = PlainPrcSections(prc);
+    EXPECT_EQ(plain.size(), b.plainBytes);
+    EXPECT_EQ(Fingerprint(plain), b.plainFingerprint);
   }
 }
 

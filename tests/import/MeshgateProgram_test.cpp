@@ -151,8 +151,9 @@ TEST(MeshgateProgram, MeshesOnlyWritesThePrcImportWroteBefore) {
                                       dir.path(), "VEL_A3D_FIXED_UUIDS=1");
     ASSERT_EQ(fixed.status, 0) << fixed.output;
     const std::string prc = veltest::ReadFileBytes(dir / "out.prc");
-    EXPECT_EQ(prc.size(), b.bytes);
-    EXPECT_EQ(importtest::Fingerprint(prc), b.fingerprint);
+    const std::string plain = importtest::PlainPrcSections(prc);
+    EXPECT_EQ(plain.size(), b.plainBytes);
+    EXPECT_EQ(importtest::Fingerprint(plain), b.plainFingerprint);
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "PRCZlib.h"
 #include "TestFiles.h"
 
 namespace importtest {
@@ -29,6 +31,30 @@ uint64_t Fingerprint(const std::string& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
   return h;
+}
+
+std::string PlainPrcSections(const std::string& prc) {
+  constexpr size_t kOffsetsAt = 3 + 8 + 32 + 4 + 16 + 4 + 4;  // start header, structure count, uuid, reserved, 6
+  const auto u32 = [&prc](size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= prc.size()) std::memcpy(&v, prc.data() + at, 4);
+    return static_cast<size_t>(v);
+  };
+  std::vector<size_t> starts;
+  for (int i = 1; i < 6; ++i) starts.push_back(u32(kOffsetsAt + 4 * static_cast<size_t>(i)));
+  starts.push_back(u32(kOffsetsAt + 24));  // the model file
+  starts.push_back(u32(kOffsetsAt + 28));  // the end
+  std::string plain;
+  for (size_t s = 0; s + 1 < starts.size(); ++s) {
+    if (starts[s] >= starts[s + 1] || starts[s + 1] > prc.size()) return "";
+    std::string error;
+    std::vector<uint8_t> out;
+    if (!prc::Inflate(reinterpret_cast<const uint8_t*>(prc.data()) + starts[s], starts[s + 1] - starts[s],
+                      size_t{1} << 30, out, error))
+      return "";
+    plain.append(out.begin(), out.end());
+  }
+  return plain;
 }
 
 long FirstDifference(const std::vector<double>& a, const std::vector<double>& b) {

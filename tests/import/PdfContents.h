@@ -26,17 +26,23 @@ uint64_t Fingerprint(const std::string& bytes);
 // The 3D stream of the page's first annotation, or "" with a reason.
 std::string PrcStreamOf(const std::string& pdfBytes, std::string& why);
 
+// The six sections of a PRC file of one file structure (the layout the 3D
+// library writes), inflated and joined; "" when the file is not of that layout.
+std::string PlainPrcSections(const std::string& prc);
+
 // PRC files of corpus mesh models (no vertex colours) as Import wrote them before
-// vertex colours were written, with the library's fixed identifiers.
+// vertex colours were written, with the library's fixed identifiers: the size and
+// fingerprint of their sections' uncompressed bytes (how the sections are
+// compressed may change; what they hold may not).
 struct PrcBefore {
   const char* model;  // relative to the corpus
-  size_t bytes;
-  uint64_t fingerprint;
+  size_t plainBytes;
+  uint64_t plainFingerprint;
 };
 inline const PrcBefore kPrcBefore[] = {
-    {"3dm/v5/v5_example_file.3dm", 50963, 0x25993652ab1b2420ull},
-    {"3dm/v5/v5_my_mesh.3dm", 573, 0x1f84df5cb3054a24ull},
-    {"3dm/v5/v5_teapot.3dm", 427, 0xf570710986a57e6cull},  // no mesh objects: an empty tessellation
+    {"3dm/v5/v5_example_file.3dm", 89312, 0x861676a66caa4b5full},
+    {"3dm/v5/v5_my_mesh.3dm", 364, 0xbd7c19b4e0f23215ull},
+    {"3dm/v5/v5_teapot.3dm", 220, 0xcffba897fce9839aull},  // no mesh objects: an empty tessellation
 };
 
 }  // namespace importtest

@@ -103,6 +103,35 @@ TEST(_3DMToMesh, UnreadableFilesLeaveTheListAlone) {
   }
 }
 
+// The error text stays the library's; the reader's reason, with the byte where
+// it stopped, is kept beside it.
+TEST(_3DMToMesh, ARefusedFileKeepsTheReadersReason) {
+  veltest::ScratchDir dir;
+  ONX_Model model;
+  model.m_layer_table.AppendNew().SetLayerName(L"Default");
+  model.Polish();
+  ASSERT_TRUE(model.Write((dir / "whole.3dm").c_str(), 4));
+  const std::string whole = veltest::ReadFileBytes(dir / "whole.3dm");
+  veltest::WriteFileBytes(dir / "cut.3dm", whole.substr(0, whole.size() - 20));
+  veltest::WriteFileBytes(dir / "text.3dm", std::string(100, 'x'));
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"missing.3dm", "cannot open"},
+      {"text.3dm", "the file is not a 3DM file (at byte "},
+      {"cut.3dm", "(at byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ON_ClassArray<ON_Mesh> meshes;
+    EXPECT_EQ(Vel3DM::_3DMToMesh((dir / c.file).c_str(), meshes), 0);
+    EXPECT_EQ(Vel3DM::GetError(), CString("Unable to read 3DM file"));
+    const std::string reason = Vel3DM::GetReadFailure().GetString();
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
 TEST(_3DMToMesh, AFailureTextOutlivesALaterSuccess) {
   veltest::ScratchDir dir;
   ON_ClassArray<ON_Mesh> meshes;

@@ -127,7 +127,10 @@ TEST(VelioCommandLine, AFailedConversionNamesTheFileAndKeepsTheOldOutput) {
   const veltest::ProgramRun run =
       veltest::RunIn(dir.path(), veltest::Program("velio") + " convert broken.3dm broken.stl");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("broken.3dm: Unable to read 3DM file"), std::string::npos) << run.err;
+  // The library's text, and on the next line the reader's reason.
+  EXPECT_NE(run.err.find("broken.3dm: Unable to read 3DM file\n  the file is shorter than a 3DM header (at byte "),
+            std::string::npos)
+      << run.err;
   EXPECT_EQ(veltest::ReadFileBytes(dir / "broken.stl"), "old output");
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"broken.3dm", "broken.stl"}));
 }

@@ -59,8 +59,8 @@ bool RecordOk(const R* r)
     return r != nullptr && r->size >= sizeof(R);
 }
 
-template <class T>
-bool CopyArray(std::vector<T>& to, const T* from, uint32_t count)
+template <class T, class A>
+bool CopyArray(std::vector<T, A>& to, const T* from, uint32_t count)
 {
     if (count > 0 && from == nullptr)
         return false;
@@ -68,7 +68,7 @@ bool CopyArray(std::vector<T>& to, const T* from, uint32_t count)
     return true;
 }
 
-bool AllFinite(const std::vector<double>& v)
+bool AllFinite(const a3d::Array<double>& v)
 {
     for (double d : v)
         if (!std::isfinite(d))
@@ -171,7 +171,7 @@ A3DStatus A3DTessBaseSet(A3DEntity* tessellation, const A3DTessBaseRecord* data)
             return kA3DInvalidEntity;
         if (!RecordOk(data))
             return kA3DInvalidRecord;
-        std::vector<double> coords;
+        a3d::Array<double> coords;
         if (!CopyArray(coords, data->coordinates, data->coordinateCount))
             return kA3DInvalidRecord;
         if (!AllFinite(coords))

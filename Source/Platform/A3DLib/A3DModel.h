@@ -9,7 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ON_Memory.h"
+
 namespace a3d {
+
+// The tessellation's arrays, as large as the caller's mesh: big ones on huge pages.
+template <class T>
+using Array = std::vector<T, ON_BlockAllocator<T>>;
 
 enum class Kind { Tess3D, PolyBrepModel, PartDefinition, ProductOccurrence, ModelFile };
 
@@ -25,15 +31,15 @@ struct TessFace {
     uint32_t usedEntities = 0;
     uint32_t startTriangulated = 0;
     std::vector<uint32_t> triangleCounts;
-    std::vector<uint8_t> rgbaVertices;  // per triangle corner, 3 or 4 bytes; empty: no colours
+    Array<uint8_t> rgbaVertices;  // per triangle corner, 3 or 4 bytes; empty: no colours
     bool isRgba = false;
 };
 
 struct Tess3D : Entity {
     Tess3D() : Entity(Kind::Tess3D) {}
-    std::vector<double> coordinates;
-    std::vector<double> normals;
-    std::vector<uint32_t> triangleIndices;
+    Array<double> coordinates;
+    Array<double> normals;
+    Array<uint32_t> triangleIndices;
     std::vector<TessFace> faces;
 };
 

@@ -19,6 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// libdeflate's level 3: the bit stream of doubles gains only a few per cent from
+// harder work, and this level is as fast as its first while a few per cent smaller.
+constexpr int kSectionLevel = 3;
+
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -168,7 +172,7 @@ void WriteTree(SectionWriter& w, const Resolved& r, const ModelFile& model)
         for (const Resolved::Item& item : r.partItems[p]) {
             if (item.tessellation == 0)
                 continue;
-            const std::vector<double>& c = r.tessellations[item.tessellation - 1]->coordinates;
+            const Array<double>& c = r.tessellations[item.tessellation - 1]->coordinates;
             for (size_t i = 0; i + 2 < c.size(); i += 3) {
                 for (size_t k = 0; k < 3; ++k) {
                     lo[k] = any ? std::min(lo[k], c[i + k]) : c[i + k];
@@ -239,7 +243,7 @@ void WriteCornerColours(prc::BitWriter& b, const TessFace& face)
     b.WriteBoolean(face.isRgba);
     b.WriteBoolean(false);  // not in the optimised form
     const size_t width = face.isRgba ? 4 : 3;
-    const std::vector<uint8_t>& c = face.rgbaVertices;
+    const a3d::Array<uint8_t>& c = face.rgbaVertices;
     for (size_t at = 0; at + width <= c.size(); at += width) {
         if (at > 0) {
             const bool same = std::equal(c.begin() + static_cast<long>(at - width),
@@ -422,7 +426,7 @@ A3DStatus ExportPrc(const Registry& registry, const ModelFile& model, const std:
     const prc::Uuid appUuid{};  // no application identifier
 
     // Five sections of the file structure, then the model file: each its own zlib stream.
-    std::vector<std::vector<uint8_t>> streams(6);
+    std::vector<prc::Bytes> streams(6);
     Clock::duration compressing{};
     for (int s = 0; s < 6; ++s) {
         SectionWriter w;
@@ -436,12 +440,10 @@ A3DStatus ExportPrc(const Registry& registry, const ModelFile& model, const std:
         }
         if (!w.bits.Ok())
             return kA3DInvalidData;  // a NaN or an infinity
-        const std::vector<uint8_t> plain = w.bits.Finish();
+        const prc::Bytes plain = w.bits.Finish();
         stats.uncompressedBytes += plain.size();
         const Clock::time_point c0 = Clock::now();
-        // Fastest level: the bit stream of doubles gains only a few per cent from harder
-        // work (about 4% on a million triangles) at twice the time.
-        const bool ok = prc::Deflate(plain, streams[static_cast<size_t>(s)], 1);
+        const bool ok = prc::Deflate(plain.data(), plain.size(), streams[static_cast<size_t>(s)], kSectionLevel);
         compressing += Clock::now() - c0;
         if (!ok)
             return kA3DWriteFailed;

@@ -7,6 +7,7 @@
 
 #include "HostState.h"
 #include "UIDriver.h"
+#include "base/ON_Memory.h"
 
 namespace acrohost {
 namespace {
@@ -73,6 +74,7 @@ void* Malloc(ASSize_t size) {
   if (!h) return nullptr;
   void* block = std::malloc(size ? size : 1);
   if (block) h->blocks.insert(block);
+  ON_AdviseHugePages(block, size);  // a plug-in's large arrays fault in 2 MB at a time
   return block;
 }
 

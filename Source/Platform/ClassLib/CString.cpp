@@ -6,6 +6,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "containers/ON_String.h"
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes without a character (0x81,
@@ -48,24 +50,6 @@ unsigned char ToLower1252(unsigned char c) {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 char FromCodePoint(char32_t cp) {
   unsigned char b = 0;
@@ -472,10 +456,10 @@ CString CString::FromUtf8(std::string_view utf8) {
 }
 
 std::string CString::ToUtf8() const {
-  std::string out;
-  out.reserve(s_.size());
-  for (char c : s_) AppendUtf8(out, CodePageToUnicode(Byte(c)));
-  return out;
+  std::wstring wide;
+  wide.reserve(s_.size());
+  for (char c : s_) wide += static_cast<wchar_t>(CodePageToUnicode(Byte(c)));
+  return ON_WideToUTF8(wide.data(), wide.size());  // the kernel's encoder, the one of the code base
 }
 
 // ---------------------------------------------------------------------------

@@ -122,7 +122,7 @@ void BitWriter::WriteString(const std::string& text)
         WriteByte(static_cast<uint8_t>(c));
 }
 
-std::vector<uint8_t> BitWriter::Finish()
+Bytes BitWriter::Finish()
 {
     Flush();
     if (m_pending > 0) {
@@ -130,7 +130,7 @@ std::vector<uint8_t> BitWriter::Finish()
         m_pending = 0;
         m_acc = 0;
     }
-    std::vector<uint8_t> out;
+    Bytes out;
     out.swap(m_bytes);
     return out;
 }

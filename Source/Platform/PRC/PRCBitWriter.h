@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "ON_Memory.h"
+
 namespace prc {
+
+// Byte buffers that may grow to a section's size: large ones on huge pages.
+using Bytes = std::vector<uint8_t, ON_BlockAllocator<uint8_t>>;
 
 class BitWriter {
 public:
@@ -26,11 +31,11 @@ public:
     bool Ok() const { return m_ok; }
     uint64_t BitCount() const { return m_bytes.size() * 8ull + m_pending; }
     // Pads the last byte with zero bits and hands the bytes over; the writer is empty afterwards.
-    std::vector<uint8_t> Finish();
+    Bytes Finish();
 
 private:
     void Flush();
-    std::vector<uint8_t> m_bytes;
+    Bytes m_bytes;
     uint64_t m_acc = 0;      // pending bits, right-aligned
     unsigned m_pending = 0;  // number of pending bits (< 32 between calls)
     bool m_ok = true;

@@ -1,29 +1,24 @@
 #include "PRCZlib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace prc {
 
-bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>& out, int level)
+bool Deflate(const uint8_t* data, size_t size, Bytes& out, int level)
 {
-    z_stream zs{};
-    if (deflateInit(&zs, level) != Z_OK)
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(level), &libdeflate_free_compressor);
+    if (!compressor)
         return false;
-    out.resize(deflateBound(&zs, static_cast<uLong>(data.size())));
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    const size_t produced = zs.total_out;
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        return false;
+    out.resize(libdeflate_zlib_compress_bound(compressor.get(), size));
+    const size_t produced = libdeflate_zlib_compress(compressor.get(), data, size, out.data(), out.size());
     out.resize(produced);
-    return true;
+    return produced > 0;
 }
 
 bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out,

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "PRCBitWriter.h"
+
 namespace prc {
 
-// Compresses `data` into one complete zlib stream. False only when zlib fails.
-bool Deflate(const std::vector<uint8_t>& data, std::vector<uint8_t>& out, int level = 6);
+// Compresses `data` into one complete zlib stream (libdeflate, whole buffer: several
+// times faster than zlib at a like size). Levels 1 to 12. False only on failure.
+bool Deflate(const uint8_t* data, size_t size, Bytes& out, int level = 6);
 
 // Inflates one zlib stream of `size` bytes. Fails with a text on corrupt data or when
 // the result would exceed `maxOut` bytes.

@@ -496,36 +496,33 @@ ON_ARCHIVE_VALUE_ARRAY(ON_Plane, 128, ReadPlane, WritePlane)
 #undef ON_ARCHIVE_PACKED_ARRAY
 #undef ON_ARCHIVE_VALUE_ARRAY
 
-bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a) {
+namespace {
+
+// String arrays: a count, then each string (at least its 4-byte length).
+template <class S>
+bool ReadStringArray(ON_BinaryArchive& ar, ON_ClassArray<S>& a) {
   a.Empty();
   int n = 0;
-  if (!ReadArrayCount(&n, 4)) return false;
+  if (!ar.ReadArrayCount(&n, 4)) return false;
   a.Reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
-    if (!ReadString(a.AppendNew())) return false;
+    if (!ar.ReadString(a.AppendNew())) return false;
   return true;
 }
-bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_String>& a) {
-  if (!WriteInt(a.Count())) return false;
+template <class S>
+bool WriteStringArray(ON_BinaryArchive& ar, const ON_ClassArray<S>& a) {
+  if (!ar.WriteInt(a.Count())) return false;
   for (int i = 0; i < a.Count(); ++i)
-    if (!WriteString(a[i])) return false;
+    if (!ar.WriteString(a[i])) return false;
   return true;
 }
-bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a) {
-  a.Empty();
-  int n = 0;
-  if (!ReadArrayCount(&n, 4)) return false;
-  a.Reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
-    if (!ReadString(a.AppendNew())) return false;
-  return true;
-}
-bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_wString>& a) {
-  if (!WriteInt(a.Count())) return false;
-  for (int i = 0; i < a.Count(); ++i)
-    if (!WriteString(a[i])) return false;
-  return true;
-}
+
+}  // namespace
+
+bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a) { return ReadStringArray(*this, a); }
+bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_String>& a) { return WriteStringArray(*this, a); }
+bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a) { return ReadStringArray(*this, a); }
+bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_wString>& a) { return WriteStringArray(*this, a); }
 
 // --------------------------------------------------------------------- chunks
 bool ON_BinaryArchive::ReadChunkValue(ON__UINT32 tcode, ON__INT64* value) {

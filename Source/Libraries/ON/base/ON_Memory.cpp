@@ -32,8 +32,16 @@ void* ON_AllocZeroed(std::size_t bytes) {
   const std::uintptr_t end = start + size + kHugePage;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
   void* block = reinterpret_cast<void*>(aligned);
-  madvise(block, size, MADV_HUGEPAGE);  // advice only: without huge pages the block works as well
+  ON_AdviseHugePages(block, size);
   return block;
+}
+
+void ON_AdviseHugePages(void* block, std::size_t bytes) {
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  // Advice only: without huge pages the block works as well.
+  if (block && last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void ON_FreeZeroed(void* block, std::size_t bytes) {

@@ -11,6 +11,26 @@
 void* ON_AllocZeroed(std::size_t bytes);
 // Frees a block of ON_AllocZeroed, given the same size.
 void ON_FreeZeroed(void* block, std::size_t bytes);
+// Offers the whole 2 MB pages inside a block from another allocator for huge
+// pages; done before the block is first written, its memory then faults in
+// 2 MB at a time. Smaller blocks are left as they are.
+void ON_AdviseHugePages(void* block, std::size_t bytes);
+
+// A standard allocator over ON_AllocZeroed, for containers of plain values
+// that grow large (big blocks on huge pages).
+template <class T>
+struct ON_BlockAllocator {
+  using value_type = T;
+  ON_BlockAllocator() = default;
+  template <class U>
+  ON_BlockAllocator(const ON_BlockAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(ON_AllocZeroed(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { ON_FreeZeroed(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ON_BlockAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const ON_BlockAllocator<U>&) const { return false; }
+};
 
 // Owns `count` zeroed values of a plain type, from ON_AllocZeroed.
 template <class T>

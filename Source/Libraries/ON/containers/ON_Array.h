@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -100,9 +101,15 @@ public:
   void Append(int count, const T* p) {
     if (count <= 0 || p == nullptr) return;
     if (m_count + count > m_capacity) {
-      std::vector<T> copy(p, p + count);  // p may point into this array
-      Grow(m_count + count);
-      std::copy(copy.begin(), copy.end(), m_store.get() + m_count);
+      const std::less<const T*> before;
+      if (!before(p, m_store.get()) && before(p, m_store.get() + m_capacity)) {
+        std::vector<T> copy(p, p + count);  // p points into this array: kept across the growth
+        Grow(m_count + count);
+        std::copy(copy.begin(), copy.end(), m_store.get() + m_count);
+      } else {
+        Grow(m_count + count);
+        std::copy(p, p + count, m_store.get() + m_count);
+      }
     } else {
       std::copy(p, p + count, m_store.get() + m_count);
     }

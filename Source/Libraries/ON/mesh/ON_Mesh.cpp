@@ -20,8 +20,7 @@ bool Parallel(const ON_SimpleArray<T>& a, int vcount)
 template <class T>
 void AppendArray(ON_SimpleArray<T>& dst, const ON_SimpleArray<T>& src)
 {
-  for (int i = 0; i < src.Count(); ++i)
-    dst.Append(src[i]);
+  dst.Append(src.Count(), src.Array());
 }
 
 } // namespace

@@ -189,3 +189,8 @@ class ON_CLASS ONX_Model {
   int m_damaged_object_count;
 
 };
+
+// The last problem a reader described in its error log ("ERROR: ..." lines),
+// without the prefix: when a read failed, the reason it gave up. Empty when
+// the log holds none.
+ON_DECL ON_String ON_LastReadError(const ON_wString& error_log_text);

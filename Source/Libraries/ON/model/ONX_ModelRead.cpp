@@ -12,6 +12,7 @@
 #include "ONX_ModelInternal.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,8 @@ void ModelReader::Error(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
-  m_log->Print("ERROR: %s\n", text);
+  // Where the reader stood tells a user how far the file was sound.
+  m_log->Print("ERROR: %s (at byte %zu)\n", text, m_archive.CurrentPosition());
 }
 
 bool ModelReader::CloseChunksTo(int depth) {
@@ -204,7 +206,7 @@ bool ModelReader::Run() {
     unsigned int tcode = 0;
     ON__INT64 value = 0;
     if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) {
-      Error("damaged chunk at offset %zu", m_archive.CurrentPosition());
+      Error("a chunk is damaged");
       m_structure_ok = false;
       break;
     }
@@ -512,6 +514,16 @@ bool ModelReader::ReadEndMark(ON__INT64 length) {
 bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog* error_log) {
   onx_internal::ModelReader reader(*this, archive, error_log);
   return reader.Run();
+}
+
+ON_String ON_LastReadError(const ON_wString& error_log_text) {
+  const std::string prefix = "ERROR: ";
+  std::string text = ON_String(error_log_text).Array();
+  const std::size_t at = text.rfind(prefix);
+  if (at == std::string::npos) return ON_String();
+  text.erase(0, at + prefix.size());
+  text.erase(std::min(text.size(), text.find('\n')));
+  return ON_String(text.c_str());
 }
 
 bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {

@@ -129,7 +129,7 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
     unsigned int tcode = 0;
     ON__INT64 value = 0;
     if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) {
-      Error("damaged chunk at offset %zu", m_archive.CurrentPosition());
+      Error("a chunk is damaged");
       return false;
     }
     bool rc = true;

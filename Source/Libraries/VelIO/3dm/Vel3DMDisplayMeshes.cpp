@@ -288,7 +288,7 @@ void DisplayMeshes::AppendInstance(int index, const ON_InstanceRef& ref, const O
 int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes, const VelDisplayMeshOptions& options,
                                 VelDisplayMeshReport* report) {
   ONX_Model model;
-  if (!model.Read(static_cast<const char*>(fileName), nullptr)) {
+  if (!ReadModelFile(fileName, model)) {
     SetError("Unable to read 3DM file");
     DestroyModel(model);
     return 0;

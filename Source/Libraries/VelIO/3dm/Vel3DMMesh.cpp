@@ -3,7 +3,7 @@
 
 int Vel3DM::_3DMToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes) {
   ONX_Model model;
-  if (!model.Read(static_cast<const char*>(fileName), nullptr)) {
+  if (!ReadModelFile(fileName, model)) {
     SetError("Unable to read 3DM file");
     DestroyModel(model);
     return 0;

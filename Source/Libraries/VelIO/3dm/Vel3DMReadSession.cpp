@@ -27,7 +27,7 @@ int Vel3DM::ReadStart(const CString& fileName, ON_3dmProperties& properties, int
   }
   m_bReadActive = 1;
   DestroyModel(m_readModel);
-  if (!m_readModel.Read(static_cast<const char*>(fileName), nullptr)) {
+  if (!ReadModelFile(fileName, m_readModel)) {
     SetError("Unable to read file");
     ReadEnd();
     return 0;

@@ -8,6 +8,7 @@ int Vel3DM::m_bReadActive = 0;
 ONX_Model Vel3DM::m_writeModel;
 int Vel3DM::m_bWriteActive = 0;
 CString Vel3DM::m_strError;
+CString Vel3DM::m_strReadFailure;
 CString VelDXF::m_strError;
 CString VelIGES::m_strError;
 static CVelIO80App theApp;  // internal: every module has its own application object
