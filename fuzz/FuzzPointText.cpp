@@ -22,8 +22,7 @@ bool VelFuzzPointText(const std::uint8_t* data, std::size_t size) {
   if (!file.empty()) {
     if (FILE* fp = fmemopen(const_cast<char*>(file.data()), file.size(), "r")) {
       ON_ClassArray<Vel3dPoint> points;
-      if (layout >= 0 && layout < VelTXT::kLayoutCount)
-        read = velio::ReadPointLines(fp, layout, delimiters, points);
+      if (layout >= 0 && layout < VelTXT::kLayoutCount) read = velio::ReadPointLines(fp, layout, delimiters, points);
       std::fclose(fp);
       for (int i = 0; i < points.Count(); ++i) {
         const ON_3dPoint& p = points[i].m_point;

@@ -97,8 +97,7 @@ constexpr size_t kModelFileAt = kOffsetsAt + 24;
 constexpr size_t kFileSizeAt = kModelFileAt + 4;
 
 // The template with its tessellation section replaced by `plain`, compressed.
-bool WithTessellation(const std::vector<uint8_t>& templ, const std::vector<uint8_t>& plain,
-                      std::vector<uint8_t>& out) {
+bool WithTessellation(const std::vector<uint8_t>& templ, const std::vector<uint8_t>& plain, std::vector<uint8_t>& out) {
   if (templ.size() < kFileSizeAt + 4) return false;
   const uint32_t tessAt = U32At(templ, kOffsetsAt + 3 * 4), geometryAt = U32At(templ, kOffsetsAt + 4 * 4);
   prc::Bytes section;

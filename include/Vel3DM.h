@@ -15,8 +15,8 @@ struct VelDisplayMeshOptions {
   // visible surfaces, meshes and blocks, and for each brep no more than 0.1 % of
   // its own diagonal. Never taken below a millionth of the model's diagonal.
   double tolerance = 0.0;
-  double angle = 0.0;         // angular deviation in radians; 0 = 0.35 (20 degrees)
-  int bUseStoredMeshes = 1;   // objects with stored render meshes are shown by them
+  double angle = 0.0;        // angular deviation in radians; 0 = 0.35 (20 degrees)
+  int bUseStoredMeshes = 1;  // objects with stored render meshes are shown by them
   // Called after each object with the objects done and the total; may be null.
   void (*progress)(void* context, int done, int total) = nullptr;
   void* progressContext = nullptr;
@@ -24,12 +24,12 @@ struct VelDisplayMeshOptions {
 
 // What Vel3DM::_3DMToDisplayMeshes made of a model.
 struct VelDisplayMeshReport {
-  int meshObjects = 0;        // mesh objects, copied as they are
-  int storedMeshes = 0;       // objects shown by their stored render meshes
-  int tessellated = 0;        // breps, surfaces and extrusions tessellated here
-  double tolerance = 0.0;     // the chordal tolerance used (small breps: finer, by default)
-  std::vector<int> objectIndex;        // per output mesh: its object's index in the object table
-                                       // (for block members, the instance's)
+  int meshObjects = 0;           // mesh objects, copied as they are
+  int storedMeshes = 0;          // objects shown by their stored render meshes
+  int tessellated = 0;           // breps, surfaces and extrusions tessellated here
+  double tolerance = 0.0;        // the chordal tolerance used (small breps: finer, by default)
+  std::vector<int> objectIndex;  // per output mesh: its object's index in the object table
+                                 // (for block members, the instance's)
   // Per object that could not be shown, or was shown in part: its class, index
   // and name, and why ("ON_Brep object 4 \"Lid\": damaged brep (...)"). SubD
   // objects (not read) are listed too.
@@ -72,8 +72,8 @@ class Vel3DM {
   // listed, never a crash. `progress` is called after each object.
   // 0 with "Unable to read 3DM file" when the file cannot be read (`meshes`
   // untouched); otherwise the meshes replace what `meshes` held.
-  static int _3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes,
-                                 const VelDisplayMeshOptions& options, VelDisplayMeshReport* report = nullptr);
+  static int _3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes, const VelDisplayMeshOptions& options,
+                                 VelDisplayMeshReport* report = nullptr);
 
   // ---- One-shot writers (each runs the write session from start to end) -------
   // They return 1 once the write was attempted; a file that could not be written
@@ -87,11 +87,10 @@ class Vel3DM {
   static int PointsTo3DM(const ON_3dPointArray& points, CString fileName, int version, int bPointCloud);
   static int LinesTo3DM(const ON_ClassArray<ON_Line>& lines, CString fileName, int version);
   static int PolylinesTo3DM(const ON_ClassArray<ON_Polyline>& polylines, CString fileName, int version);
-  static int ObjectsTo3DM(ON_3dPointArray& points, ON_ClassArray<ON_Line>& lines,
-                          ON_ClassArray<ON_Polyline>& polylines, ON_ClassArray<ON_Circle>& circles,
-                          ON_ClassArray<ON_Arc>& arcs, ON_ClassArray<ON_NurbsCurve>& curves,
-                          ON_ClassArray<ON_Mesh>& meshes, ON_ClassArray<ON_TextEntity2>& texts, CString fileName,
-                          int version);
+  static int ObjectsTo3DM(ON_3dPointArray& points, ON_ClassArray<ON_Line>& lines, ON_ClassArray<ON_Polyline>& polylines,
+                          ON_ClassArray<ON_Circle>& circles, ON_ClassArray<ON_Arc>& arcs,
+                          ON_ClassArray<ON_NurbsCurve>& curves, ON_ClassArray<ON_Mesh>& meshes,
+                          ON_ClassArray<ON_TextEntity2>& texts, CString fileName, int version);
   // Lets the user pick the 3DM version (2, 3 or 4) in a dialog. 0 when cancelled
   // (version unchanged), else 1.
   static int Get3DMExportOptions(int& version, HWND const* parent);
@@ -198,8 +197,7 @@ class Vel3DM {
   static ON_LinearDimension2 ReadGetLinearDimension2(int index);
   static int ReadGetRadialDimension2(int index, ON_RadialDimension2& object, ON_3dmObjectAttributes& attributes);
   static ON_RadialDimension2 ReadGetRadialDimension2(int index);
-  static int ReadGetAngularDimension2(int index, ON_AngularDimension2& object,
-                                      ON_3dmObjectAttributes& attributes);
+  static int ReadGetAngularDimension2(int index, ON_AngularDimension2& object, ON_3dmObjectAttributes& attributes);
   static ON_AngularDimension2 ReadGetAngularDimension2(int index);
   static int ReadGetTextDot(int index, ON_TextDot& object, ON_3dmObjectAttributes& attributes);
   static ON_TextDot ReadGetTextDot(int index);

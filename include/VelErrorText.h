@@ -6,14 +6,14 @@
 
 // Declares the error accessors and the do-nothing instance members that every
 // stateless converter class exports.
-#define VEL_CONVERTER_CLASS_COMMON(Class)                    \
- public:                                                     \
-  Class() {}                                                 \
-  ~Class() {}                                                \
-  Class& operator=(const Class&) { return *this; }           \
-  static CString GetError();                                 \
-  static void SetError(const CString& text);                 \
-                                                             \
- private:                                                    \
-  static CString m_strError;                                 \
+#define VEL_CONVERTER_CLASS_COMMON(Class)          \
+ public:                                           \
+  Class() {}                                       \
+  ~Class() {}                                      \
+  Class& operator=(const Class&) { return *this; } \
+  static CString GetError();                       \
+  static void SetError(const CString& text);       \
+                                                   \
+ private:                                          \
+  static CString m_strError;                       \
   friend struct VelStaticObjects;

@@ -64,8 +64,7 @@ class VelIGES {
 
   // Entity readers, all of one shape: parameter data pointer, matrix pointer,
   // offset and scale.
-  using EntityReader = int (VelIGES::*)(long pointer, long matrix, double dx, double dy, double dz,
-                                        double scale);
+  using EntityReader = int (VelIGES::*)(long pointer, long matrix, double dx, double dy, double dz, double scale);
   // The reader of an entity type, or null for a type that is passed over.
   static EntityReader FindReader(int entityType);
   int ReadPoint(long pointer, long matrix, double dx, double dy, double dz, double scale);
@@ -95,8 +94,7 @@ class VelIGES {
   int ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale);
   // Reads the `fixed` first parameters, takes parameter `countAt` as a count N
   // and reads the entities of parameters fixed + 1 to fixed + N.
-  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
-                      double scale);
+  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz, double scale);
 
   // Annotation.
   int ReadGeneralNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
@@ -112,23 +110,22 @@ class VelIGES {
   int ReadRadiusDimension(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadGeneralSymbol(long pointer, long matrix, double dx, double dy, double dz, double scale);
   // Reads the first `count` parameters and the entities of the (1-based) parameters `parts`, in order.
-  int ReadParts(long pointer, int count, std::initializer_list<int> parts, long matrix, double dx, double dy,
-                double dz, double scale);
+  int ReadParts(long pointer, int count, std::initializer_list<int> parts, long matrix, double dx, double dy, double dz,
+                double scale);
   // 8-bit IGES text (Windows-1252) as the wide string openNURBS keeps.
   static ON_wString WideText(const CString& text);
 
   // Subfigures and their instances.
   int ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale);
   int ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
-  int ReadRectangularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz,
-                                            double scale);
+  int ReadRectangularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadCircularArraySubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale);
   // One copy of an array taken from the read budget; 0 with the error text when it is spent.
   int TakeCopy();
   // Reads a definition's copy at offset (x, y, z) and scale s inside the placement
   // handed down, around which the instance's own matrix applies.
-  int ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x, double y,
-               double z, double s);
+  int ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x, double y, double z,
+               double s);
 
   // Fields 1 to `count` of a parameter entry as numbers, `count` checked
   // against the fields present before any room is made; 0 with the error text set.

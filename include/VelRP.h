@@ -16,8 +16,7 @@ class VelRP {
   // with "Operation cancelled". `parent` may be null. The password is only read.
   static int RPToMesh(CString fileName, ON_Mesh& mesh, CString password, int ask, HWND* parent);
   // The same, one mesh per shell appended to `meshes`; untouched on failure.
-  static int RPToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes, CString password, int ask,
-                      HWND* parent);
+  static int RPToMesh(CString fileName, ON_ClassArray<ON_Mesh>& meshes, CString password, int ask, HWND* parent);
 
   // Writes the mesh as an RP file, protected when `password` is not empty.
   static int MeshToRP(const ON_Mesh& mesh, CString fileName, CString password);

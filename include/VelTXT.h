@@ -29,8 +29,7 @@ class VelTXT {
   // no point. Fails with "Error reading point file" when the file cannot be opened
   // or read, with "Unknown point file layout" for a layout outside 0 to 7 and with
   // "No point list given" for a null list.
-  static int Read(const CString& fileName, int layout, const CString& delimiters,
-                  ON_ClassArray<Vel3dPoint>* points);
+  static int Read(const CString& fileName, int layout, const CString& delimiters, ON_ClassArray<Vel3dPoint>* points);
   // Runs the point file dialog on `fileName` (empty: the user browses for one).
   // OK: `points` holds the points the dialog last showed, `fileName` the file, 1.
   // Cancel: "Cancelled", 0, and `points` is left as it was.

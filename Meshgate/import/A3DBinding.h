@@ -26,9 +26,8 @@ int A3DEntryPointSlot(const char* name);
 
 // Typed access to a bound entry point by its name; null when the slot is empty or unknown.
 template <class Fn>
-Fn A3DEntry(const char* name)
-{
-    const int slot = A3DEntryPointSlot(name);
-    // Through void(*)(), the type that function pointers convert to and from without warnings.
-    return slot < 0 ? nullptr : reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(A3DEntryPointAddress(slot)));
+Fn A3DEntry(const char* name) {
+  const int slot = A3DEntryPointSlot(name);
+  // Through void(*)(), the type that function pointers convert to and from without warnings.
+  return slot < 0 ? nullptr : reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(A3DEntryPointAddress(slot)));
 }

@@ -2,12 +2,6 @@
 
 #include "HostServices.h"
 
-void* PlugInAlloc(std::size_t size)
-{
-    return ASmalloc(size);
-}
+void* PlugInAlloc(std::size_t size) { return ASmalloc(size); }
 
-void PlugInFree(void* block)
-{
-    ASfree(block);
-}
+void PlugInFree(void* block) { ASfree(block); }

@@ -9,20 +9,20 @@ void PlugInFree(void* block);
 
 // Owner of one block of the host's allocator.
 class HostBlock {
-public:
-    explicit HostBlock(std::size_t size) : m_block(PlugInAlloc(size)) {}
-    ~HostBlock()
-    {
-        if (m_block)
-            PlugInFree(m_block);
-    }
-    HostBlock(const HostBlock&) = delete;
-    HostBlock& operator=(const HostBlock&) = delete;
+ public:
+  explicit HostBlock(std::size_t size) : m_block(PlugInAlloc(size)) {}
+  ~HostBlock() {
+    if (m_block) PlugInFree(m_block);
+  }
+  HostBlock(const HostBlock&) = delete;
+  HostBlock& operator=(const HostBlock&) = delete;
 
-    template <class T>
-    T* As() const { return static_cast<T*>(m_block); }
-    bool Allocated() const { return m_block != nullptr; }
+  template <class T>
+  T* As() const {
+    return static_cast<T*>(m_block);
+  }
+  bool Allocated() const { return m_block != nullptr; }
 
-private:
-    void* m_block;
+ private:
+  void* m_block;
 };

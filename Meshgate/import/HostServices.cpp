@@ -63,12 +63,10 @@ void ASfree(void* block) {
 }
 
 void ASFileSysReleasePath(ASFileSys fileSys, ASPathName path) {
-  if (auto f = Entry<sk::ASFileSysReleasePathProc>(HostTable::AcroSupport, sk::ASFileSysReleasePath))
-    f(fileSys, path);
+  if (auto f = Entry<sk::ASFileSysReleasePathProc>(HostTable::AcroSupport, sk::ASFileSysReleasePath)) f(fileSys, path);
 }
 
-ASPathName ASFileSysCreatePathName(ASFileSys fileSys, ASAtom pathForm, const void* pathSpec,
-                                   const void* mustBeZero) {
+ASPathName ASFileSysCreatePathName(ASFileSys fileSys, ASAtom pathForm, const void* pathSpec, const void* mustBeZero) {
   auto f = Entry<sk::ASFileSysCreatePathNameProc>(HostTable::AcroSupport, sk::ASFileSysCreatePathName);
   return f ? f(fileSys, pathForm, pathSpec, mustBeZero) : nullptr;
 }
@@ -124,8 +122,7 @@ AVMenu AVMenubarAcquireMenuByName(AVMenubar menubar, const char* name) {
 }
 
 void AVMenubarAddMenu(AVMenubar menubar, AVMenu menu, ASInt32 position) {
-  if (auto f = Entry<vk::AVMenubarAddMenuProc>(HostTable::AcroView, vk::AVMenubarAddMenu))
-    f(menubar, menu, position);
+  if (auto f = Entry<vk::AVMenubarAddMenuProc>(HostTable::AcroView, vk::AVMenubarAddMenu)) f(menubar, menu, position);
 }
 
 AVMenu AVMenuNew(const char* title, const char* name, ExtensionID owner) {
@@ -138,12 +135,11 @@ void AVMenuRelease(AVMenu menu) {
 }
 
 void AVMenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 position) {
-  if (auto f = Entry<vk::AVMenuAddMenuItemProc>(HostTable::AcroView, vk::AVMenuAddMenuItem))
-    f(menu, item, position);
+  if (auto f = Entry<vk::AVMenuAddMenuItemProc>(HostTable::AcroView, vk::AVMenuAddMenuItem)) f(menu, item, position);
 }
 
-AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly,
-                         char shortcut, ASUns8 flags, AVIcon icon, ExtensionID owner) {
+AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly, char shortcut,
+                         ASUns8 flags, AVIcon icon, ExtensionID owner) {
   auto f = Entry<vk::AVMenuItemNewProc>(HostTable::AcroView, vk::AVMenuItemNew);
   return f ? f(title, name, submenu, longMenusOnly, shortcut, flags, icon, owner) : nullptr;
 }
@@ -154,8 +150,7 @@ void AVMenuItemSetExecuteProc(AVMenuItem item, ASCallback proc, void* clientData
 }
 
 void AVMenuItemSetComputeEnabledProc(AVMenuItem item, ASCallback proc, void* clientData) {
-  if (auto f = Entry<vk::AVMenuItemSetComputeEnabledProcProc>(HostTable::AcroView,
-                                                               vk::AVMenuItemSetComputeEnabledProc))
+  if (auto f = Entry<vk::AVMenuItemSetComputeEnabledProcProc>(HostTable::AcroView, vk::AVMenuItemSetComputeEnabledProc))
     f(item, proc, clientData);
 }
 
@@ -180,8 +175,8 @@ void AVToolButtonSetExecuteProc(AVToolButton button, ASCallback proc, void* clie
 }
 
 void AVToolButtonSetComputeEnabledProc(AVToolButton button, ASCallback proc, void* clientData) {
-  if (auto f = Entry<vk::AVToolButtonSetComputeEnabledProcProc>(HostTable::AcroView,
-                                                                 vk::AVToolButtonSetComputeEnabledProc))
+  if (auto f =
+          Entry<vk::AVToolButtonSetComputeEnabledProcProc>(HostTable::AcroView, vk::AVToolButtonSetComputeEnabledProc))
     f(button, proc, clientData);
 }
 

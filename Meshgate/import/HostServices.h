@@ -48,8 +48,7 @@ HFT ASExtensionMgrGetHFT(ASAtom tableName, ASVersion version);
 void* ASmalloc(std::size_t size);
 void ASfree(void* block);
 void ASFileSysReleasePath(ASFileSys fileSys, ASPathName path);
-ASPathName ASFileSysCreatePathName(ASFileSys fileSys, ASAtom pathForm, const void* pathSpec,
-                                   const void* mustBeZero);
+ASPathName ASFileSysCreatePathName(ASFileSys fileSys, ASAtom pathForm, const void* pathSpec, const void* mustBeZero);
 ASVersion ASGetHFTVersion(HFT table);
 ASFileSys ASGetDefaultFileSysForPath(ASAtom pathForm, const void* pathSpec);
 
@@ -68,8 +67,8 @@ void AVMenubarAddMenu(AVMenubar menubar, AVMenu menu, ASInt32 position);
 AVMenu AVMenuNew(const char* title, const char* name, ExtensionID owner);
 void AVMenuRelease(AVMenu menu);
 void AVMenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 position);
-AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly,
-                         char shortcut, ASUns8 flags, AVIcon icon, ExtensionID owner);
+AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly, char shortcut,
+                         ASUns8 flags, AVIcon icon, ExtensionID owner);
 void AVMenuItemSetExecuteProc(AVMenuItem item, ASCallback proc, void* clientData);
 void AVMenuItemSetComputeEnabledProc(AVMenuItem item, ASCallback proc, void* clientData);
 AVToolButton AVToolBarGetButtonByName(AVToolBar toolBar, ASAtom name);

@@ -3,20 +3,13 @@
 namespace {
 
 // One text for the whole module, empty when the plug-in is loaded.
-CString& PlugInErrorText()
-{
-    static CString text;
-    return text;
+CString& PlugInErrorText() {
+  static CString text;
+  return text;
 }
 
 }  // namespace
 
-CString GetPlugInError()
-{
-    return PlugInErrorText();
-}
+CString GetPlugInError() { return PlugInErrorText(); }
 
-void SetPlugInError(const CString& text)
-{
-    PlugInErrorText() = text;
-}
+void SetPlugInError(const CString& text) { PlugInErrorText() = text; }

@@ -7,13 +7,11 @@
 #include "HostServices.h"
 
 struct PlugInState {
-  void* module = nullptr;               // from PlugInMain's platform data
-  ExtensionID extensionID = nullptr;    // from the setup record
+  void* module = nullptr;             // from PlugInMain's platform data
+  ExtensionID extensionID = nullptr;  // from the setup record
   std::array<BoundTable, static_cast<size_t>(HostTable::Count)> tables{};
 };
 
 PlugInState& ThePlugInState();
 
-inline BoundTable& BoundTableOf(HostTable which) {
-  return ThePlugInState().tables[static_cast<size_t>(which)];
-}
+inline BoundTable& BoundTableOf(HostTable which) { return ThePlugInState().tables[static_cast<size_t>(which)]; }

@@ -26,8 +26,7 @@ int GetHostVersionIndex() {
 int CheckHostVersion(int expectedIndex) {
   if (GetHostVersionIndex() == expectedIndex) return 1;
   char message[256];
-  std::snprintf(message, sizeof message, "This plug-in is designed to work with %s only",
-                ProductName(expectedIndex));
+  std::snprintf(message, sizeof message, "This plug-in is designed to work with %s only", ProductName(expectedIndex));
   AVAlertNote(message);
   return 0;
 }
@@ -51,7 +50,6 @@ void ShowHelp() {
 
 void ShowAbout() {
   char text[256];
-  std::snprintf(text, sizeof text, "%s %s version %d.%d", "Mesh Gate for", ProductName(GetHostVersionIndex()), 1,
-                0);
+  std::snprintf(text, sizeof text, "%s %s version %d.%d", "Mesh Gate for", ProductName(GetHostVersionIndex()), 1, 0);
   VelGUIUtils::About(text, nullptr);
 }

@@ -50,8 +50,7 @@ bool InitMeshgateUI() {
 
   AVToolBar toolBar = AVAppGetToolBar();
   AVToolButton endTools = AVToolBarGetButtonByName(toolBar, ASAtomFromString("endToolsGroup"));
-  HBITMAP icon = res::LoadBitmapA(static_cast<HINSTANCE>(GetPlugInModule()),
-                                  MAKEINTRESOURCE(IDB_MESHGATE_TOOLBAR));
+  HBITMAP icon = res::LoadBitmapA(static_cast<HINSTANCE>(GetPlugInModule()), MAKEINTRESOURCE(IDB_MESHGATE_TOOLBAR));
   AVToolButton button = AVToolButtonNew(ASAtomFromString("ADBE:Meshgate"), icon, 1, 0);
   AVToolBarAddButton(toolBar, button, 1, endTools);
   AVToolButtonSetExecuteProc(button, Wrap(&ImportCommand), nullptr);

@@ -93,8 +93,8 @@ ASBool Setup(ASUns32 handshakeVersion, PISetupRecord* setup) {
   // AcroSupport first: its version decides whether tables may be asked for directly.
   HFT support = ASExtensionMgrGetHFT(ASAtomFromString(acrokit::table::AcroSupport), 0x00060000);
   if (support) {
-    auto versionOf = reinterpret_cast<acrokit::support::ASGetHFTVersionProc>(
-        support[acrokit::support::ASGetHFTVersion]);
+    auto versionOf =
+        reinterpret_cast<acrokit::support::ASGetHFTVersionProc>(support[acrokit::support::ASGetHFTVersion]);
     BoundTableOf(HostTable::AcroSupport) = {support, versionOf ? versionOf(support) : 0};
   }
   if (!RequestTable(HostTable::AcroSupport, acrokit::table::AcroSupport, 0x00080000)) return 0;
@@ -108,8 +108,8 @@ ASBool Setup(ASUns32 handshakeVersion, PISetupRecord* setup) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) ASBool PlugInMain(ASUns32 hostHandshakeVersion,
-                                                                    ASUns32* agreedVersion,
-                                                                    PISetupProc* setupProc, void* platformData) {
+                                                                    ASUns32* agreedVersion, PISetupProc* setupProc,
+                                                                    void* platformData) {
   if (agreedVersion) *agreedVersion = std::min(hostHandshakeVersion, kHandshakeVersion);
   if (setupProc) *setupProc = &Setup;
   if (platformData) ThePlugInState().module = static_cast<PIPlatformData*>(platformData)->moduleInstance;

@@ -106,8 +106,7 @@ bool WriteMeshes(const ON_ClassArray<ON_Mesh>& meshes, const std::string& out, F
     }
     case Format::OBJ: {
       ON_ClassArray<ON_Mesh> list(meshes);  // the OBJ writer takes a non-constant list
-      return Run<VelOBJ>([&] { return VelOBJ::MeshToOBJ(list, file, s.materials ? 1 : 0, s.combine ? 1 : 0); },
-                         error);
+      return Run<VelOBJ>([&] { return VelOBJ::MeshToOBJ(list, file, s.materials ? 1 : 0, s.combine ? 1 : 0); }, error);
     }
     case Format::RP: {
       Password password;
@@ -179,8 +178,8 @@ std::string RefusalReason(Format from, Format to) {
          " and " + FormatName(to) + " holds " + (b == Payload::Meshes ? "meshes" : "points");
 }
 
-bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to,
-                 const ConvertSettings& settings, std::string& error) {
+bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
+                 std::string& error) {
   if (std::string reason = RefusalReason(from, to); !reason.empty()) return (error = reason, false);
   if (from == Format::IGES) {
     VelIGES reader;

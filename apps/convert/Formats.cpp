@@ -14,12 +14,9 @@ struct FormatEntry {
 };
 
 const FormatEntry kFormats[] = {
-    {Format::ThreeDM, "3dm", ".3dm", {}},
-    {Format::IGES, "iges", ".igs", {"igs"}},
-    {Format::STL, "stl", ".stl", {}},
-    {Format::OBJ, "obj", ".obj", {}},
-    {Format::RP, "rp", ".rp", {}},
-    {Format::Points, "txt", ".txt", {"xyz", "pts", "points"}},
+    {Format::ThreeDM, "3dm", ".3dm", {}}, {Format::IGES, "iges", ".igs", {"igs"}},
+    {Format::STL, "stl", ".stl", {}},     {Format::OBJ, "obj", ".obj", {}},
+    {Format::RP, "rp", ".rp", {}},        {Format::Points, "txt", ".txt", {"xyz", "pts", "points"}},
     {Format::DXF, "dxf", ".dxf", {}},
 };
 

@@ -21,9 +21,7 @@ class ProgressLine {
   void BeforeMessage() { Clear(); }
   bool Shown() const { return shown_; }
   // Time since the line was made.
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
  private:
   bool shown_;

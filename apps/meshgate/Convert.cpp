@@ -42,8 +42,10 @@ namespace fs = std::filesystem;
 bool WriteFile(const std::string& path, const std::function<bool(const std::string&, std::string&)>& write) {
   StagingFolder staging(FolderOf(path));
   std::string error;
-  if (!staging.Made()) error = "cannot write in " + FolderOf(path).string() + ": " + staging.Error();
-  else if (write((staging.Path() / fs::path(path).filename()).string(), error)) staging.Commit(error);
+  if (!staging.Made())
+    error = "cannot write in " + FolderOf(path).string() + ": " + staging.Error();
+  else if (write((staging.Path() / fs::path(path).filename()).string(), error))
+    staging.Commit(error);
   if (!error.empty()) std::fprintf(stderr, "meshgate: cannot write %s: %s\n", path.c_str(), error.c_str());
   return error.empty();
 }
@@ -57,7 +59,6 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
   });
 }
-
 
 // "meshgate: meshing 120/870 objects" on the terminal, once meshing has taken a
 // second, rewritten at most ten times a second.

@@ -7,10 +7,10 @@
 #include "AcroHost.h"
 
 struct ConvertOptions {
-  std::string model;   // the model: a 3DM file, or an STL, OBJ, RP or IGES file made into one first
-  std::string output;  // the PDF to write
-  std::string prc;     // also keep the PRC file here ("" = no)
-  std::string png;     // also write the poster picture here ("" = no)
+  std::string model;         // the model: a 3DM file, or an STL, OBJ, RP or IGES file made into one first
+  std::string output;        // the PDF to write
+  std::string prc;           // also keep the PRC file here ("" = no)
+  std::string png;           // also write the poster picture here ("" = no)
   std::string passwordFile;  // RP: the password is the first line of this file
   // 3DM models: false shows the whole model (surfaces, breps and extrusions as
   // meshes); true gives the plug-in's Import of the file as it is (mesh objects only).

@@ -106,9 +106,8 @@ int main(int argc, char** argv) {
                  "model to convert: 3DM (the whole model: surfaces, breps and extrusions as meshes, and the mesh "
                  "objects, each in its colour), or STL, OBJ, RP, IGES (their meshes)");
   std::string tolerance, angle;
-  CLI::Option* meshesOnly =
-      app.add_flag("--meshes-only", convert.meshesOnly,
-                   "3DM: only the mesh objects, exactly as the plug-in's Import takes the file");
+  CLI::Option* meshesOnly = app.add_flag("--meshes-only", convert.meshesOnly,
+                                         "3DM: only the mesh objects, exactly as the plug-in's Import takes the file");
   app.add_option("--tolerance", tolerance,
                  "3DM: largest distance of a mesh from its surface, in model units (default: 0.1 % of the "
                  "model's size and of each object's own)")

@@ -27,11 +27,11 @@ class Report {
       return;
     }
     const std::string json = "{\"min\": [" + Number(box.m_min.x) + ", " + Number(box.m_min.y) + ", " +
-                             Number(box.m_min.z) + "], \"max\": [" + Number(box.m_max.x) + ", " +
-                             Number(box.m_max.y) + ", " + Number(box.m_max.z) + "]}";
+                             Number(box.m_min.z) + "], \"max\": [" + Number(box.m_max.x) + ", " + Number(box.m_max.y) +
+                             ", " + Number(box.m_max.z) + "]}";
     const std::string text = "(" + Number(box.m_min.x) + ", " + Number(box.m_min.y) + ", " + Number(box.m_min.z) +
-                             ") to (" + Number(box.m_max.x) + ", " + Number(box.m_max.y) + ", " +
-                             Number(box.m_max.z) + ")";
+                             ") to (" + Number(box.m_max.x) + ", " + Number(box.m_max.y) + ", " + Number(box.m_max.z) +
+                             ")";
     items_.push_back({key, json, text});
   }
   // Counts by name, in name order.
@@ -74,15 +74,20 @@ class Report {
   static std::string Quote(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
-      if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-      else if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\t') out += "\\t";
+      if (c == '"' || c == '\\')
+        out += '\\', out += static_cast<char>(c);
+      else if (c == '\n')
+        out += "\\n";
+      else if (c == '\r')
+        out += "\\r";
+      else if (c == '\t')
+        out += "\\t";
       else if (c < 0x20) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04x", c);
         out += buf;
-      } else out += static_cast<char>(c);
+      } else
+        out += static_cast<char>(c);
     }
     return out + "\"";
   }
@@ -214,8 +219,7 @@ bool InfoIGES(const std::string& file, Report& report, std::string& error) {
 
 }  // namespace
 
-bool PrintInfo(const std::string& file, Format format, const ConvertSettings& settings, bool json,
-               std::string& error) {
+bool PrintInfo(const std::string& file, Format format, const ConvertSettings& settings, bool json, std::string& error) {
   Report report;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);

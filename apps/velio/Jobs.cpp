@@ -153,8 +153,10 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
     while (!running.empty()) {
       int status = 0;
       const pid_t pid = waitpid(-1, &status, 0);
-      if (pid > 0) running.erase(pid);  // the staging folder goes with it, unfinished output included
-      else if (errno != EINTR) break;
+      if (pid > 0)
+        running.erase(pid);  // the staging folder goes with it, unfinished output included
+      else if (errno != EINTR)
+        break;
     }
   }
   progress.Clear();

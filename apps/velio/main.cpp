@@ -89,8 +89,9 @@ int PlanJobs(const ConvertArgs& args, std::vector<ConversionJob>& jobs) {
 }
 
 void AddFormatOptions(CLI::App* cmd, ConvertSettings& s) {
-  cmd->add_option("--layout", s.layout, "point text columns: 0 X,Y,Z  1 Number,X,Y,Z  2 X,Y,Z,Description  "
-                                        "3 Number,X,Y,Z,Description  4-7 the same with Northing,Easting,Elevation")
+  cmd->add_option("--layout", s.layout,
+                  "point text columns: 0 X,Y,Z  1 Number,X,Y,Z  2 X,Y,Z,Description  "
+                  "3 Number,X,Y,Z,Description  4-7 the same with Northing,Easting,Elevation")
       ->check(CLI::Range(0, 7))
       ->capture_default_str();
   cmd->add_option("--delimiters", s.delimiters, "point text read: characters that separate columns")
@@ -210,7 +211,8 @@ int main(int argc, char** argv) {
   }
   StagingFolder staging(FolderOf(pointsOut));
   std::string error;
-  if (!staging.Made()) error = "cannot write in " + FolderOf(pointsOut).string() + ": " + staging.Error();
+  if (!staging.Made())
+    error = "cannot write in " + FolderOf(pointsOut).string() + ": " + staging.Error();
   else if (WritePoints(coordinates, (staging.Path() / fs::path(pointsOut).filename()).string(), to, settings, error))
     staging.Commit(error);
   if (!error.empty()) {

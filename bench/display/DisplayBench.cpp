@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Model {
   std::string path, name;
-  int faces = 0;         // brep faces of the visible and hidden breps and surfaces
+  int faces = 0;           // brep faces of the visible and hidden breps and surfaces
   double readSeconds = 0;  // best of a few reads, processor time
 };
 
@@ -112,8 +112,8 @@ void Mesh(benchmark::State& state, const Model& m, int useStored) {
 // child process): its display meshes' share of the whole run.
 void Meshgate(benchmark::State& state, const Model& m) {
   const fs::path out = fs::temp_directory_path() / ("bench_display_" + std::to_string(::getpid()) + ".pdf");
-  const std::string command = "'" + std::string(VEL_BIN_DIR) + "/meshgate' '" + m.path + "' -o '" + out.string() +
-                              "' > /dev/null 2>&1";
+  const std::string command =
+      "'" + std::string(VEL_BIN_DIR) + "/meshgate' '" + m.path + "' -o '" + out.string() + "' > /dev/null 2>&1";
   double seconds = 0;
   for (auto _ : state) {
     const double t0 = ChildCpuSeconds();
@@ -136,8 +136,7 @@ void Register() {
     benchmark::RegisterBenchmark(("Tessellate/" + m.name).c_str(), [m](benchmark::State& s) { Mesh(s, m, 0); })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
-    benchmark::RegisterBenchmark(("StoredOrTessellate/" + m.name).c_str(),
-                                 [m](benchmark::State& s) { Mesh(s, m, 1); })
+    benchmark::RegisterBenchmark(("StoredOrTessellate/" + m.name).c_str(), [m](benchmark::State& s) { Mesh(s, m, 1); })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
     benchmark::RegisterBenchmark(("Meshgate/" + m.name).c_str(), [m](benchmark::State& s) { Meshgate(s, m); })

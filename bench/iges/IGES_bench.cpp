@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCorpus = fs::path(VEL_REPO_DIR).parent_path() / "shared" / "corpus" / "iges";
-const char* const kFiles[] = {"hammer.iges", "BIGES.igs", "PRO20359-L1.igs", "PRO20359-L4.igs",
+const char* const kFiles[] = {"hammer.iges",           "BIGES.igs",   "PRO20359-L1.igs", "PRO20359-L4.igs",
                               "bug22566_test_Bad.igs", "bug33327.igs"};
 
 double Megabytes(const fs::path& file) {
@@ -86,8 +86,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto theirs = seconds_.find(std::string("OpenCascade/") + file);
       if (ours == seconds_.end() || theirs == seconds_.end()) continue;
       const double mb = Megabytes(kCorpus / file);
-      std::printf("%-24s %10.3f %14.1f %14.1f %8.2f\n", file, mb, ours->second * 1e3 / mb,
-                  theirs->second * 1e3 / mb, ours->second / theirs->second);
+      std::printf("%-24s %10.3f %14.1f %14.1f %8.2f\n", file, mb, ours->second * 1e3 / mb, theirs->second * 1e3 / mb,
+                  ours->second / theirs->second);
     }
     std::printf("ratio = VelIGES time / Open CASCADE time for the same file (below 1: VelIGES is faster)\n");
   }

@@ -24,8 +24,8 @@ const fs::path kRepo = VEL_REPO_DIR;
 const fs::path kCorpus = kRepo.parent_path() / "shared" / "corpus" / "3dm";
 
 // The mesh-heaviest files of the corpus.
-const char* const kFiles[] = {"v2/v2_Soccer.3dm", "v3/v3_Soccer.3dm", "v1/v1_Soccer.3dm",
-                              "v3/v3_SketchOnMesh.3dm", "v4/v4_example_file.3dm"};
+const char* const kFiles[] = {"v2/v2_Soccer.3dm", "v3/v3_Soccer.3dm", "v1/v1_Soccer.3dm", "v3/v3_SketchOnMesh.3dm",
+                              "v4/v4_example_file.3dm"};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -54,8 +54,8 @@ void BM_ONX_Read(benchmark::State& state, const std::string& file) {
     benchmark::DoNotOptimize(meshes);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-  state.counters["meshes/s"] = benchmark::Counter(static_cast<double>(meshes) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["meshes/s"] =
+      benchmark::Counter(static_cast<double>(meshes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // Runs node once for the file and takes its per-read time; reports it as the
@@ -64,8 +64,8 @@ void BM_Rhino3dm_Read(benchmark::State& state, const std::string& file) {
   const fs::path path = kCorpus / file;
   const fs::path script = kRepo / "tests" / "rhino3dm" / "dump3dm.js";
   const int repeats = 5;
-  const std::string cmd = "node \"" + script.string() + "\" --bench " + std::to_string(repeats) + " \"" +
-                          path.string() + "\" 2>/dev/null";
+  const std::string cmd =
+      "node \"" + script.string() + "\" --bench " + std::to_string(repeats) + " \"" + path.string() + "\" 2>/dev/null";
   double seconds = 0;
   long long size = 0;
   int meshes = 0;
@@ -93,8 +93,8 @@ void BM_Rhino3dm_Read(benchmark::State& state, const std::string& file) {
     state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
-  state.counters["meshes/s"] = benchmark::Counter(static_cast<double>(meshes) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["meshes/s"] =
+      benchmark::Counter(static_cast<double>(meshes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 int Register() {

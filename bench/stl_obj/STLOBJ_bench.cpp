@@ -138,10 +138,18 @@ void AssimpRead(benchmark::State& state, const std::string& file, const std::str
   });
 }
 
-void BM_BinarySTLRead_VelSTL(benchmark::State& state) { VelReadSTL(state, BenchFiles().Get("binary.stl"), "binary STL read/VelSTL"); }
-void BM_BinarySTLRead_Assimp(benchmark::State& state) { AssimpRead(state, BenchFiles().Get("binary.stl"), "binary STL read/assimp"); }
-void BM_TextSTLRead_VelSTL(benchmark::State& state) { VelReadSTL(state, BenchFiles().Get("text.stl"), "text STL read/VelSTL"); }
-void BM_TextSTLRead_Assimp(benchmark::State& state) { AssimpRead(state, BenchFiles().Get("text.stl"), "text STL read/assimp"); }
+void BM_BinarySTLRead_VelSTL(benchmark::State& state) {
+  VelReadSTL(state, BenchFiles().Get("binary.stl"), "binary STL read/VelSTL");
+}
+void BM_BinarySTLRead_Assimp(benchmark::State& state) {
+  AssimpRead(state, BenchFiles().Get("binary.stl"), "binary STL read/assimp");
+}
+void BM_TextSTLRead_VelSTL(benchmark::State& state) {
+  VelReadSTL(state, BenchFiles().Get("text.stl"), "text STL read/VelSTL");
+}
+void BM_TextSTLRead_Assimp(benchmark::State& state) {
+  AssimpRead(state, BenchFiles().Get("text.stl"), "text STL read/assimp");
+}
 
 void BM_OBJRead_VelOBJ(benchmark::State& state) {
   const std::string& file = BenchFiles().Get("grid.obj");
@@ -172,7 +180,8 @@ BENCHMARK(BM_OBJRead_Assimp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 BENCHMARK(BM_BinarySTLWrite_VelSTL)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void PrintRatios(bool warm) {
-  std::printf("\nCPU time, fastest iteration, %s heap\n", warm ? "warm (freed memory reused)" : "cold (fresh pages every read)");
+  std::printf("\nCPU time, fastest iteration, %s heap\n",
+              warm ? "warm (freed memory reused)" : "cold (fresh pages every read)");
   std::printf("%-18s %12s %12s %10s %10s\n", "task", "VelIO MB/s", "assimp MB/s", "ratio", "VelIO ms");
   for (const char* task : {"binary STL read", "text STL read", "OBJ read", "binary STL write"}) {
     const std::string t(task);

@@ -95,9 +95,7 @@ TEST_F(HostTest, TablesAreGrantedUpToTheirVersionAndReportIt) {
 
 TEST_F(HostTest, GrantRuleCanRefuseSingleVersions) {
   HostConfig config;
-  config.grant = [](const std::string& table, ASVersion asked) {
-    return !(table == "Cos" && asked == 0x60000);
-  };
+  config.grant = [](const std::string& table, ASVersion asked) { return !(table == "Cos" && asked == 0x60000); };
   Start(config);
   EXPECT_EQ(GetHFT("Cos", 0x60000), nullptr);
   EXPECT_NE(GetHFT("Cos", 0x50000), nullptr);
@@ -114,16 +112,15 @@ TEST_F(HostTest, EveryTableServesItsSelectors) {
       {acrokit::table::Core, {5, 8, 10}},
       {acrokit::table::AcroSupport, {1, 3, 25, 52, 103, 123}},
       {acrokit::table::ASExtra, {3, 12, 19}},
-      {acrokit::table::AcroView,
-       {5, 7, 16, 17, 71, 77, 78, 80, 89, 90, 99, 100, 163, 165, 169, 175, 176, 214, 485}},
+      {acrokit::table::AcroView, {5, 7, 16, 17, 71, 77, 78, 80, 89, 90, 99, 100, 163, 165, 169, 175, 176, 214, 485}},
   };
   for (const Case& c : cases) {
     HFT t = host_->Table(c.table);
     ASSERT_NE(t, nullptr) << c.table;
     for (unsigned s : c.selectors) EXPECT_NE(t[s], nullptr) << c.table << " " << s;
   }
-  for (const char* name : {"Cos", "PDModel", "PDFEditWrite", "PDFEditRead", "PDSysFont", "PagePDEContent",
-                           "PDSWrite", "PDSRead", "Win"})
+  for (const char* name :
+       {"Cos", "PDModel", "PDFEditWrite", "PDFEditRead", "PDSysFont", "PagePDEContent", "PDSWrite", "PDSRead", "Win"})
     EXPECT_NE(host_->Table(name), nullptr) << name;
 }
 
@@ -171,8 +168,8 @@ TEST_F(HostTest, OpeningADocumentReadsTheFileBeforeReturning) {
   const std::string file = (dir / "VelTemp.prc").string();
   veltest::WriteFileBytes(file, std::string("PRC\0bytes", 9));
 
-  auto fs = Fn<sk::ASGetDefaultFileSysForPathProc>(Support(), sk::ASGetDefaultFileSysForPath)(Atom("Cstring"),
-                                                                                              file.c_str());
+  auto fs =
+      Fn<sk::ASGetDefaultFileSysForPathProc>(Support(), sk::ASGetDefaultFileSysForPath)(Atom("Cstring"), file.c_str());
   auto create = Fn<sk::ASFileSysCreatePathNameProc>(Support(), sk::ASFileSysCreatePathName);
   auto textNew = Fn<xk::ASTextNewProc>(Extra(), xk::ASTextNew);
   auto textSet = Fn<xk::ASTextSetPDTextProc>(Extra(), xk::ASTextSetPDText);
@@ -303,8 +300,7 @@ TEST_F(HostTest, PlugInMenusItemsAndButtonsLandWhereAsked) {
   addButton(tools, buttonNew(Atom("X:Before"), nullptr, 1, 0), 1, end);
   addButton(tools, buttonNew(Atom("X:After"), nullptr, 0, 1), 0, end);
   addButton(tools, buttonNew(Atom("X:Last"), nullptr, 0, 0), 0, nullptr);
-  Fn<vk::AVToolButtonSetHelpTextProc>(View(), vk::AVToolButtonSetHelpText)(byName(tools, Atom("X:Before")),
-                                                                          "Helps");
+  Fn<vk::AVToolButtonSetHelpTextProc>(View(), vk::AVToolButtonSetHelpText)(byName(tools, Atom("X:Before")), "Helps");
   int endPos = Find(UiEntry::Kind::ToolButton, "endToolsGroup")->position;
   const UiEntry* before = Find(UiEntry::Kind::ToolButton, "X:Before");
   EXPECT_EQ(before->position, endPos - 1);
@@ -312,9 +308,10 @@ TEST_F(HostTest, PlugInMenusItemsAndButtonsLandWhereAsked) {
   EXPECT_EQ(before->helpText, "Helps");
   EXPECT_EQ(Find(UiEntry::Kind::ToolButton, "X:After")->position, endPos + 1);
   EXPECT_EQ(Find(UiEntry::Kind::ToolButton, "X:After")->flags, 2u);
-  EXPECT_EQ(Find(UiEntry::Kind::ToolButton, "X:Last")->position, static_cast<int>(
-      std::count_if(entries_.begin(), entries_.end(),
-                    [](const UiEntry& e) { return e.kind == UiEntry::Kind::ToolButton; })) - 1);
+  EXPECT_EQ(Find(UiEntry::Kind::ToolButton, "X:Last")->position,
+            static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                           [](const UiEntry& e) { return e.kind == UiEntry::Kind::ToolButton; })) -
+                1);
 }
 
 TEST_F(HostTest, MenuCreationCanBeMadeToFail) {

@@ -26,8 +26,7 @@ std::vector<fs::path> CorpusFiles(const std::string& sub, const std::vector<std:
     if (!entry.is_regular_file()) continue;
     std::string ext = entry.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (exts.empty() || std::find(exts.begin(), exts.end(), ext) != exts.end())
-      files.push_back(entry.path());
+    if (exts.empty() || std::find(exts.begin(), exts.end(), ext) != exts.end()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -42,9 +42,9 @@ void WriteFileBytes(const fs::path& file, const std::string& bytes);
 }  // namespace veltest
 
 // Skips the current test, saying where the corpus was looked for, when it is absent.
-#define VEL_REQUIRE_CORPUS()                                                         \
-  do {                                                                               \
-    if (::veltest::CorpusDir().empty())                                              \
-      GTEST_SKIP() << "shared test corpus not found at "                             \
-                   << (::veltest::RepoDir().parent_path() / "shared" / "corpus");    \
+#define VEL_REQUIRE_CORPUS()                                                      \
+  do {                                                                            \
+    if (::veltest::CorpusDir().empty())                                           \
+      GTEST_SKIP() << "shared test corpus not found at "                          \
+                   << (::veltest::RepoDir().parent_path() / "shared" / "corpus"); \
   } while (0)

@@ -48,7 +48,8 @@ std::pair<double, double> Project(const doc3d::View& view, const Vec3& p, int w,
 TEST(DefaultView, FramesTheWholeBoxFromOutside) {
   const struct {
     Vec3 lo, hi;
-  } cases[] = {{{0, 0, 0}, {1, 1, 1}}, {{-500, 20, 3}, {900, 21, 4}}, {{5, 5, 5}, {5, 5, 5}}, {{0, 0, 0}, {1e-4, 2e-4, 0}}};
+  } cases[] = {
+      {{0, 0, 0}, {1, 1, 1}}, {{-500, 20, 3}, {900, 21, 4}}, {{5, 5, 5}, {5, 5, 5}}, {{0, 0, 0}, {1e-4, 2e-4, 0}}};
   for (const auto& c : cases) {
     TriangleSet box = Box(c.lo, c.hi);
     doc3d::View view = doc3d::DefaultView(doc3d::BoundsOf(box));

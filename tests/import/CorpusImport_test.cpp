@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -19,9 +18,7 @@
 namespace importtest {
 namespace {
 
-std::vector<fs::path> CorpusModels() {
-  return veltest::CorpusFiles("3dm", {".3dm"});
-}
+std::vector<fs::path> CorpusModels() { return veltest::CorpusFiles("3dm", {".3dm"}); }
 
 std::string TestName(const fs::path& file) {
   std::string name = fs::relative(file, veltest::CorpusDir() / "3dm").string();
@@ -75,8 +72,7 @@ TEST_P(CorpusImport, BecomesAPdfHoldingItsTriangles) {
   const auto n = static_cast<uint32_t>(triangles);
   ASSERT_EQ(tess.coordinates.size(), corners.size());
   const long diff = FirstDifference(tess.coordinates, corners);
-  EXPECT_EQ(diff, -1) << "triangle " << diff / 9 << ": " << tess.coordinates[diff] << " instead of "
-                      << corners[diff];
+  EXPECT_EQ(diff, -1) << "triangle " << diff / 9 << ": " << tess.coordinates[diff] << " instead of " << corners[diff];
   ASSERT_EQ(tess.triangulatedIndices.size(), 4 * static_cast<size_t>(n));
   ASSERT_EQ(tess.normals.size(), 3 * static_cast<size_t>(n));
   for (uint32_t i = 0; i < n; ++i) {

@@ -56,8 +56,7 @@ TEST_F(ImportColour, ColouredMeshesReachThePrcCornerByCornerAndColourThePoster) 
   const ON_Mesh blue = Painted(Moved(Triangle(0), 3.0), true);
   std::map<std::tuple<double, double, double>, ON_Color> colourAt;
   for (const ON_Mesh* m : {&red, &blue})
-    for (int v = 0; v < m->VertexCount(); ++v)
-      colourAt[{m->m_V[v].x, m->m_V[v].y, m->m_V[v].z}] = m->m_C[v];
+    for (int v = 0; v < m->VertexCount(); ++v) colourAt[{m->m_V[v].x, m->m_V[v].y, m->m_V[v].z}] = m->m_C[v];
   WriteModel(files_ / "coloured.3dm", {red, blue});
   ASSERT_EQ(OpenDisplayModel(files_ / "coloured.3dm"), 1);
   ASSERT_TRUE(Messages().empty()) << Messages().front();
@@ -75,8 +74,8 @@ TEST_F(ImportColour, ColouredMeshesReachThePrcCornerByCornerAndColourThePoster) 
   ASSERT_EQ(tess.coordinates.size(), 27u);  // the quad's two triangles and the triangle
   ASSERT_EQ(face.rgbaVertices.size(), 27u);
   for (size_t corner = 0; corner < 9; ++corner) {
-    const auto at = colourAt.find({tess.coordinates[3 * corner], tess.coordinates[3 * corner + 1],
-                                   tess.coordinates[3 * corner + 2]});
+    const auto at = colourAt.find(
+        {tess.coordinates[3 * corner], tess.coordinates[3 * corner + 1], tess.coordinates[3 * corner + 2]});
     ASSERT_NE(at, colourAt.end()) << "corner " << corner << " is none of the meshes' points";
     EXPECT_EQ(face.rgbaVertices[3 * corner], at->second.Red()) << corner;
     EXPECT_EQ(face.rgbaVertices[3 * corner + 1], at->second.Green()) << corner;
@@ -84,8 +83,8 @@ TEST_F(ImportColour, ColouredMeshesReachThePrcCornerByCornerAndColourThePoster) 
   }
 
   const auto [redPixels, bluePixels] = RedAndBluePixels(doc.parts.poster);
-  EXPECT_GT(redPixels, 2000u);   // the 2 x 1 quad
-  EXPECT_GT(bluePixels, 500u);   // the triangle, a quarter of its area
+  EXPECT_GT(redPixels, 2000u);  // the 2 x 1 quad
+  EXPECT_GT(bluePixels, 500u);  // the triangle, a quarter of its area
 }
 
 TEST_F(ImportColour, OneMeshWithoutColoursLeavesTheModelUncoloured) {

@@ -48,31 +48,43 @@ const Case kCases[] = {
     {"NoLibraryModelWithoutMeshes", Input::NoMeshes, true, nullptr, false, {kLoadLibrary}, 0, true},
     {"NoLibraryMissingFile", Input::Missing, true, nullptr, false, {kRead3dm}, 0, false},
     {"NoLibraryNotA3dmFile", Input::NotA3dm, true, nullptr, false, {kRead3dm}, 0, false},
-    {"LibraryMajorVersion3", Input::QuadAndTriangle, false, "3.0", false,
-     {"Incompatible Acrobat 3D Library [Invalid major version]"}, 0, true},
-    {"LibraryNegativeMinorVersion", Input::QuadAndTriangle, false, "2.-1", false,
-     {"Incompatible Acrobat 3D Library [Invalid minor version]"}, 0, true},
-    {"LibraryInitialisationFails", Input::QuadAndTriangle, false, nullptr, true,
-     {"Unable to initialize the Acrobat 3D Library"}, 0, true},
+    {"LibraryMajorVersion3",
+     Input::QuadAndTriangle,
+     false,
+     "3.0",
+     false,
+     {"Incompatible Acrobat 3D Library [Invalid major version]"},
+     0,
+     true},
+    {"LibraryNegativeMinorVersion",
+     Input::QuadAndTriangle,
+     false,
+     "2.-1",
+     false,
+     {"Incompatible Acrobat 3D Library [Invalid minor version]"},
+     0,
+     true},
+    {"LibraryInitialisationFails",
+     Input::QuadAndTriangle,
+     false,
+     nullptr,
+     true,
+     {"Unable to initialize the Acrobat 3D Library"},
+     0,
+     true},
 };
 
 class ImportCases : public ImportTest, public ::testing::WithParamInterface<Case> {
  protected:
   std::optional<fs::path> Prepare(Input input) {
     switch (input) {
-      case Input::Cancel:
-        return std::nullopt;
+      case Input::Cancel: return std::nullopt;
       case Input::NotA3dm:
         veltest::WriteFileBytes(files_ / "text.3dm", "solid cube\nendsolid cube\n");
         return files_ / "text.3dm";
-      case Input::Missing:
-        return files_ / "missing.3dm";
-      case Input::NoMeshes:
-        WriteModel(files_ / "point.3dm", {});
-        return files_ / "point.3dm";
-      case Input::QuadAndTriangle:
-        WriteModel(files_ / "two.3dm", {Quad(1), Triangle(2)});
-        return files_ / "two.3dm";
+      case Input::Missing: return files_ / "missing.3dm";
+      case Input::NoMeshes: WriteModel(files_ / "point.3dm", {}); return files_ / "point.3dm";
+      case Input::QuadAndTriangle: WriteModel(files_ / "two.3dm", {Quad(1), Triangle(2)}); return files_ / "two.3dm";
     }
     return std::nullopt;
   }

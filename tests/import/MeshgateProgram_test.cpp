@@ -79,9 +79,17 @@ TEST(MeshgateProgram, FailsWithThePlugInsMessage) {
 TEST(MeshgateProgram, RefusesBadMesherOptionsWithStatus2) {
   veltest::ScratchDir dir;
   const char* const kBad[] = {
-      "--tolerance abc",  "--tolerance 0",  "--tolerance -1",  "--tolerance 1,5", "--tolerance nan",
-      "--angle 0",        "--angle 90.5",   "--angle ten",     "--angle 1e999",
-      "--meshes-only --tolerance 0.1",      "--angle 10 --meshes-only",
+      "--tolerance abc",
+      "--tolerance 0",
+      "--tolerance -1",
+      "--tolerance 1,5",
+      "--tolerance nan",
+      "--angle 0",
+      "--angle 90.5",
+      "--angle ten",
+      "--angle 1e999",
+      "--meshes-only --tolerance 0.1",
+      "--angle 10 --meshes-only",
       "--tolerance",  // takes the model's name as its value
   };
   for (const char* args : kBad) {
@@ -146,9 +154,9 @@ TEST(MeshgateProgram, MeshesOnlyWritesThePrcImportWroteBefore) {
   for (const importtest::PrcBefore& b : importtest::kPrcBefore) {
     SCOPED_TRACE(b.model);
     // The library's fixed identifiers, through the program's environment.
-    const ProgramRun fixed = Meshgate("--meshes-only " + Quote(veltest::CorpusDir() / b.model) +
-                                          " -o out.pdf --prc out.prc",
-                                      dir.path(), "VEL_A3D_FIXED_UUIDS=1");
+    const ProgramRun fixed =
+        Meshgate("--meshes-only " + Quote(veltest::CorpusDir() / b.model) + " -o out.pdf --prc out.prc", dir.path(),
+                 "VEL_A3D_FIXED_UUIDS=1");
     ASSERT_EQ(fixed.status, 0) << fixed.output;
     const std::string prc = veltest::ReadFileBytes(dir / "out.prc");
     const std::string plain = importtest::PlainPrcSections(prc);

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 void StagePlugIn(const fs::path& dir, const std::string& name) {
   for (const auto& entry : fs::directory_iterator(veltest::BinDir())) {
     const std::string file = entry.path().filename().string();
-    if (file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0)
-      fs::create_symlink(entry.path(), dir / file);
+    if (file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0) fs::create_symlink(entry.path(), dir / file);
   }
   fs::copy_file(veltest::BinDir() / "Meshgate.api", dir / name);
 }

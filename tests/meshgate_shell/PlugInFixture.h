@@ -25,8 +25,8 @@ using veltest::ScopedEnv;
 // A desktop opener that writes the file it was given to `log` and exits with `status`.
 inline fs::path WriteOpener(const veltest::ScratchDir& dir, const fs::path& log, int status) {
   fs::path script = dir / ("opener" + std::to_string(status) + ".sh");
-  veltest::WriteFileBytes(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + log.string() + "'\nexit " +
-                                      std::to_string(status) + "\n");
+  veltest::WriteFileBytes(
+      script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + log.string() + "'\nexit " + std::to_string(status) + "\n");
   fs::permissions(script, fs::perms::owner_all);
   return script;
 }
@@ -40,9 +40,7 @@ class PlugInTest : public ::testing::Test {
   }
 
   // What the opener was asked to open ("" when it did not run).
-  std::string Opened() const {
-    return fs::exists(openedLog_) ? veltest::ReadFileBytes(openedLog_) : std::string();
-  }
+  std::string Opened() const { return fs::exists(openedLog_) ? veltest::ReadFileBytes(openedLog_) : std::string(); }
 
   const acrohost::UiEntry* Find(acrohost::UiEntry::Kind kind, const std::string& name) {
     entries_ = host_->UiEntries();

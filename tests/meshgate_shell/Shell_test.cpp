@@ -57,9 +57,10 @@ TEST_F(PlugInTest, HandshakeVersionIsTheSmallerOfHostAndPlugIn) {
 TEST_F(PlugInTest, AllThirteenTablesAreAskedForInOrderAtTheirVersions) {
   ASSERT_TRUE(Load()) << host_->LastStartup().failure;
   const std::vector<std::pair<std::string, ASVersion>> expected = {
-      {"AcroSupport", 0x60000}, {"AcroSupport", 0x80000}, {"Core", 0x50000},      {"Cos", 0x60000},
-      {"PDModel", 0x60000},     {"PDFEditWrite", 0x60000}, {"PDFEditRead", 0x60000}, {"PDSysFont", 0x40000},
-      {"PagePDEContent", 0x60000}, {"AcroView", 0x60000}, {"PDSWrite", 0x60000},   {"PDSRead", 0x60000},
+      {"AcroSupport", 0x60000}, {"AcroSupport", 0x80000}, {"Core", 0x50000},
+      {"Cos", 0x60000},         {"PDModel", 0x60000},     {"PDFEditWrite", 0x60000},
+      {"PDFEditRead", 0x60000}, {"PDSysFont", 0x40000},   {"PagePDEContent", 0x60000},
+      {"AcroView", 0x60000},    {"PDSWrite", 0x60000},    {"PDSRead", 0x60000},
       {"Win", 0x50000},         {"ASExtra", 0x60000}};
   const auto& requests = host_->TableRequests();
   ASSERT_EQ(requests.size(), expected.size());
@@ -213,8 +214,8 @@ TEST_F(PlugInTest, UnderAcrobat9TheCommandsRun) {
   ASSERT_TRUE(Load());
   EXPECT_TRUE(host_->ExecuteMenuItem("ADBE:Meshgate_About"));
   EXPECT_TRUE(host_->ExecuteMenuItem("ADBE:AboutMeshgate"));
-  EXPECT_EQ(AboutTexts(), (std::vector<CString>{"Mesh Gate for Acrobat 9 version 1.0",
-                                                "Mesh Gate for Acrobat 9 version 1.0"}));
+  EXPECT_EQ(AboutTexts(),
+            (std::vector<CString>{"Mesh Gate for Acrobat 9 version 1.0", "Mesh Gate for Acrobat 9 version 1.0"}));
 
   // Import passes the version check (the file dialog, if any, is cancelled).
   EXPECT_TRUE(host_->ExecuteMenuItem("ADBE:Meshgate_Import"));

@@ -9,25 +9,20 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
-ON_NurbsSurface* NewPatch()
-{
+ON_NurbsSurface* NewPatch() {
   auto* s = new ON_NurbsSurface(3, false, 3, 2, 3, 2);
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j)
-      s->SetCV(i, j, ON_3dPoint(i, 4.0 * j, (i == 1) ? 1.0 : 0.0));
+    for (int j = 0; j < 2; ++j) s->SetCV(i, j, ON_3dPoint(i, 4.0 * j, (i == 1) ? 1.0 : 0.0));
   const double k[] = {0, 0, 1, 1};
-  for (int i = 0; i < 4; ++i)
-    s->SetKnot(0, i, k[i]);
+  for (int i = 0; i < 4; ++i) s->SetKnot(0, i, k[i]);
   s->SetKnot(1, 0, 0);
   s->SetKnot(1, 1, 1);
   return s;
 }
 
-ON_RevSurface* NewRev(const ON_Curve& profile, double degrees)
-{
+ON_RevSurface* NewRev(const ON_Curve& profile, double degrees) {
   auto* rev = new ON_RevSurface();
   rev->m_curve = profile.DuplicateCurve();
   rev->m_axis = ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1));
@@ -35,27 +30,22 @@ ON_RevSurface* NewRev(const ON_Curve& profile, double degrees)
   return rev;
 }
 
-ON_Surface* NewSphere()
-{
+ON_Surface* NewSphere() {
   // Half circle from pole to pole in the xz plane, turned once about z.
   ON_NurbsCurve arc(3, true, 3, 5);
   const double w = std::sqrt(0.5);
   const ON_3dPoint pts[5] = {ON_3dPoint(0, 0, -2), ON_3dPoint(2, 0, -2), ON_3dPoint(2, 0, 0), ON_3dPoint(2, 0, 2),
                              ON_3dPoint(0, 0, 2)};
-  for (int i = 0; i < 5; ++i)
-  {
+  for (int i = 0; i < 5; ++i) {
     arc.SetCV(i, pts[i]);
-    if (i % 2)
-      arc.SetWeight(i, w);
+    if (i % 2) arc.SetWeight(i, w);
   }
   const double k[] = {0, 0, 1, 1, 2, 2};
-  for (int i = 0; i < 6; ++i)
-    arc.SetKnot(i, k[i]);
+  for (int i = 0; i < 6; ++i) arc.SetKnot(i, k[i]);
   return NewRev(arc, 360.0);
 }
 
-ON_Mesh* NewTriangleMesh(double z)
-{
+ON_Mesh* NewTriangleMesh(double z) {
   auto* m = new ON_Mesh();
   m->SetVertex(0, ON_3dPoint(0, 0, z));
   m->SetVertex(1, ON_3dPoint(1, 0, z));
@@ -64,38 +54,37 @@ ON_Mesh* NewTriangleMesh(double z)
   return m;
 }
 
-struct TopologyCase
-{
+struct TopologyCase {
   const char* name;
   std::function<ON_Surface*()> make;
   int vertices, edges, trims, singular_trims, seam_trims;
 };
 
 const TopologyCase kTopologyCases[] = {
-  {"nurbs patch", [] { return static_cast<ON_Surface*>(NewPatch()); }, 4, 4, 4, 0, 0},
-  {"plane",
-   [] {
-     auto* p = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1)));
-     p->SetExtents(0, ON_Interval(0, 3), true);
-     p->SetExtents(1, ON_Interval(0, 2), true);
-     return static_cast<ON_Surface*>(p);
-   },
-   4, 4, 4, 0, 0},
-  {"cylinder", [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(3, 0, 0), ON_3dPoint(3, 0, 4)), 360.0)); },
-   2, 3, 4, 0, 2},
-  {"cone", [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(0, 0, 5), ON_3dPoint(3, 0, 0)), 360.0)); },
-   2, 2, 4, 1, 2},
-  {"sphere", NewSphere, 2, 1, 4, 2, 2},
-  {"half cylinder", [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(3, 0, 0), ON_3dPoint(3, 0, 4)), 180.0)); },
-   4, 4, 4, 0, 0},
+    {"nurbs patch", [] { return static_cast<ON_Surface*>(NewPatch()); }, 4, 4, 4, 0, 0},
+    {"plane",
+     [] {
+       auto* p = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1)));
+       p->SetExtents(0, ON_Interval(0, 3), true);
+       p->SetExtents(1, ON_Interval(0, 2), true);
+       return static_cast<ON_Surface*>(p);
+     },
+     4, 4, 4, 0, 0},
+    {"cylinder",
+     [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(3, 0, 0), ON_3dPoint(3, 0, 4)), 360.0)); }, 2,
+     3, 4, 0, 2},
+    {"cone",
+     [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(0, 0, 5), ON_3dPoint(3, 0, 0)), 360.0)); }, 2,
+     2, 4, 1, 2},
+    {"sphere", NewSphere, 2, 1, 4, 2, 2},
+    {"half cylinder",
+     [] { return static_cast<ON_Surface*>(NewRev(ON_LineCurve(ON_3dPoint(3, 0, 0), ON_3dPoint(3, 0, 4)), 180.0)); }, 4,
+     4, 4, 0, 0},
 };
 
-class BrepFromSurface : public ::testing::TestWithParam<TopologyCase>
-{
-};
+class BrepFromSurface : public ::testing::TestWithParam<TopologyCase> {};
 
-TEST_P(BrepFromSurface, HasTheExpectedTopologyAndIsValid)
-{
+TEST_P(BrepFromSurface, HasTheExpectedTopologyAndIsValid) {
   const TopologyCase& c = GetParam();
   ON_Surface* surface = c.make();
   ON_Brep brep;
@@ -113,16 +102,14 @@ TEST_P(BrepFromSurface, HasTheExpectedTopologyAndIsValid)
   EXPECT_EQ(brep.m_T.Count(), c.trims) << c.name;
   EXPECT_EQ(brep.m_C2.Count(), c.trims) << c.name;
   int singular = 0, seam = 0;
-  for (int ti = 0; ti < brep.m_T.Count(); ++ti)
-  {
+  for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
     singular += brep.m_T[ti].m_type == ON_BrepTrim::singular;
     seam += brep.m_T[ti].m_type == ON_BrepTrim::seam;
   }
   EXPECT_EQ(singular, c.singular_trims) << c.name;
   EXPECT_EQ(seam, c.seam_trims) << c.name;
   // Every edge ends where its vertices are.
-  for (int ei = 0; ei < brep.m_E.Count(); ++ei)
-  {
+  for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
     const ON_BrepEdge& e = brep.m_E[ei];
     EXPECT_LT(e.PointAtStart().DistanceTo(brep.m_V[e.m_vi[0]].point), 1e-9) << c.name;
     EXPECT_LT(e.PointAtEnd().DistanceTo(brep.m_V[e.m_vi[1]].point), 1e-9) << c.name;
@@ -131,17 +118,14 @@ TEST_P(BrepFromSurface, HasTheExpectedTopologyAndIsValid)
   EXPECT_EQ(brep.LoopDirection(brep.m_L[0]), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Surfaces, BrepFromSurface, ::testing::ValuesIn(kTopologyCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (ch == ' ')
-                               ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Surfaces, BrepFromSurface, ::testing::ValuesIn(kTopologyCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (ch == ' ') ch = '_';
+  return n;
+});
 
-TEST(Brep, CreateRefusesAnInvalidSurface)
-{
+TEST(Brep, CreateRefusesAnInvalidSurface) {
   ON_NurbsSurface* empty = new ON_NurbsSurface();
   ON_Brep brep;
   EXPECT_FALSE(brep.Create(empty));
@@ -150,8 +134,7 @@ TEST(Brep, CreateRefusesAnInvalidSurface)
   EXPECT_EQ(brep.m_F.Count(), 0);
 }
 
-ON_Brep MakePatchBrepWithMeshes()
-{
+ON_Brep MakePatchBrepWithMeshes() {
   ON_Surface* s = NewPatch();
   ON_Brep brep;
   EXPECT_TRUE(brep.Create(s));
@@ -160,14 +143,12 @@ ON_Brep MakePatchBrepWithMeshes()
   return brep;
 }
 
-TEST(Brep, CopyAndDuplicateAreDeep)
-{
+TEST(Brep, CopyAndDuplicateAreDeep) {
   const ON_Brep original = MakePatchBrepWithMeshes();
   const std::unique_ptr<ON_Brep> dup(original.Duplicate());
   ON_Brep assigned;
   assigned = original;
-  for (const ON_Brep* copy : std::vector<const ON_Brep*>{dup.get(), &assigned})
-  {
+  for (const ON_Brep* copy : std::vector<const ON_Brep*>{dup.get(), &assigned}) {
     ASSERT_TRUE(copy->IsValid());
     EXPECT_NE(copy->m_S[0], original.m_S[0]);
     EXPECT_NE(copy->m_C3[0], original.m_C3[0]);
@@ -191,8 +172,7 @@ TEST(Brep, CopyAndDuplicateAreDeep)
   EXPECT_EQ(ON_3dPoint(original.m_F[0].m_render_mesh->m_V[0]), ON_3dPoint(0, 0, 0.5));
 }
 
-TEST(Brep, GetMeshListsOneEntryPerFace)
-{
+TEST(Brep, GetMeshListsOneEntryPerFace) {
   ON_Brep brep = MakePatchBrepWithMeshes();
   ASSERT_NE(brep.NewFace(*std::unique_ptr<ON_Surface>(NewPatch())), nullptr);
   ON_SimpleArray<const ON_Mesh*> meshes;
@@ -205,8 +185,7 @@ TEST(Brep, GetMeshListsOneEntryPerFace)
   EXPECT_NE(brep.m_F[0].m_analysis_mesh, nullptr);
 }
 
-TEST(Brep, TransformMovesSurfacesCurvesVerticesAndMeshes)
-{
+TEST(Brep, TransformMovesSurfacesCurvesVerticesAndMeshes) {
   ON_Brep brep = MakePatchBrepWithMeshes();
   const ON_BrepCurveArray& c2 = brep.m_C2;
   const ON_3dPoint trim_start = c2[0]->PointAtStart();
@@ -226,8 +205,7 @@ TEST(Brep, TransformMovesSurfacesCurvesVerticesAndMeshes)
   EXPECT_TRUE(brep.IsValid());
 }
 
-std::unique_ptr<ON_Brep> RoundTrip(const ON_Brep& brep, int version)
-{
+std::unique_ptr<ON_Brep> RoundTrip(const ON_Brep& brep, int version) {
   ON_Write3dmBufferArchive out(0, 0, version, 200707180);
   EXPECT_TRUE(out.WriteObject(brep));
   ON_Read3dmBufferArchive in(out.SizeOfArchive(), out.Buffer(), true, version, 200707180);
@@ -235,17 +213,13 @@ std::unique_ptr<ON_Brep> RoundTrip(const ON_Brep& brep, int version)
   EXPECT_EQ(in.ReadObject(&obj), 1);
   std::unique_ptr<ON_Object> holder(obj);
   ON_Brep* b = ON_Brep::Cast(obj);
-  if (b)
-    holder.release();
+  if (b) holder.release();
   return std::unique_ptr<ON_Brep>(b);
 }
 
-class BrepArchive : public ::testing::TestWithParam<int>
-{
-};
+class BrepArchive : public ::testing::TestWithParam<int> {};
 
-TEST_P(BrepArchive, WriteThenReadKeepsEverything)
-{
+TEST_P(BrepArchive, WriteThenReadKeepsEverything) {
   const int version = GetParam();
   ON_Brep original = MakePatchBrepWithMeshes();
   original.m_F[0].m_face_uuid = ON_UuidFromString("01234567-89AB-CDEF-0123-456789ABCDEF");
@@ -264,10 +238,8 @@ TEST_P(BrepArchive, WriteThenReadKeepsEverything)
   EXPECT_EQ(read->m_C2.Count(), original.m_C2.Count());
   EXPECT_EQ(read->m_C3.Count(), original.m_C3.Count());
   EXPECT_EQ(read->m_S.Count(), original.m_S.Count());
-  for (int vi = 0; vi < original.m_V.Count(); ++vi)
-    EXPECT_EQ(read->m_V[vi].point, original.m_V[vi].point);
-  for (int ti = 0; ti < original.m_T.Count(); ++ti)
-  {
+  for (int vi = 0; vi < original.m_V.Count(); ++vi) EXPECT_EQ(read->m_V[vi].point, original.m_V[vi].point);
+  for (int ti = 0; ti < original.m_T.Count(); ++ti) {
     const ON_BrepTrim& a = original.m_T[ti];
     const ON_BrepTrim& b = read->m_T[ti];
     EXPECT_EQ(b.m_type, a.m_type);
@@ -279,8 +251,7 @@ TEST_P(BrepArchive, WriteThenReadKeepsEverything)
   }
   for (int ei = 0; ei < original.m_E.Count(); ++ei)
     EXPECT_EQ(read->m_E[ei].PointAtEnd(), original.m_E[ei].PointAtEnd());
-  for (int fi = 0; fi < original.m_F.Count(); ++fi)
-  {
+  for (int fi = 0; fi < original.m_F.Count(); ++fi) {
     EXPECT_EQ(read->m_F[fi].m_bRev, original.m_F[fi].m_bRev);
     EXPECT_EQ(read->m_F[fi].PointAt(0.25, 0.5), original.m_F[fi].PointAt(0.25, 0.5));
   }
@@ -293,48 +264,42 @@ TEST_P(BrepArchive, WriteThenReadKeepsEverything)
 
 INSTANTIATE_TEST_SUITE_P(Versions, BrepArchive, ::testing::Values(2, 3, 4, 5));
 
-TEST(BrepArchive, DamagedDataFailsCleanly)
-{
+TEST(BrepArchive, DamagedDataFailsCleanly) {
   const ON_Brep brep = MakePatchBrepWithMeshes();
   ON_Write3dmBufferArchive out(0, 0, 3, 200707180);
   ASSERT_TRUE(out.WriteObject(brep));
   const std::string bytes(static_cast<const char*>(out.Buffer()), out.SizeOfArchive());
   // Every truncation fails without a crash.
-  for (size_t n = 0; n + 1 < bytes.size(); n += 5)
-  {
+  for (size_t n = 0; n + 1 < bytes.size(); n += 5) {
     ON_Read3dmBufferArchive in(n, bytes.data(), false, 3, 200707180);
     ON_Object* obj = nullptr;
     EXPECT_NE(in.ReadObject(&obj), 1) << n;
     delete obj;
   }
   // Flipped bytes may read or fail, but never crash or hang.
-  for (size_t i = 40; i < bytes.size(); i += 3)
-  {
+  for (size_t i = 40; i < bytes.size(); i += 3) {
     std::string bad = bytes;
     bad[i] = char(bad[i] ^ 0x5A);
     ON_Read3dmBufferArchive in(bad.size(), bad.data(), false, 3, 200707180);
     ON_Object* obj = nullptr;
     in.ReadObject(&obj);
-    if (ON_Brep* b = ON_Brep::Cast(obj))
-      b->IsValid();
+    if (ON_Brep* b = ON_Brep::Cast(obj)) b->IsValid();
     delete obj;
   }
 }
 
-TEST(Brep, ClassNamesAreExact)
-{
+TEST(Brep, ClassNamesAreExact) {
   ON_Brep brep = MakePatchBrepWithMeshes();
   const std::vector<std::pair<const ON_Object*, const char*>> cases = {
-    {&brep, "ON_Brep"},
-    {&brep.m_V[0], "ON_BrepVertex"},
-    {&brep.m_E[0], "ON_BrepEdge"},
-    {&brep.m_T[0], "ON_BrepTrim"},
-    {&brep.m_L[0], "ON_BrepLoop"},
-    {&brep.m_F[0], "ON_BrepFace"},
-    {brep.m_S[0], "ON_NurbsSurface"},
+      {&brep, "ON_Brep"},
+      {&brep.m_V[0], "ON_BrepVertex"},
+      {&brep.m_E[0], "ON_BrepEdge"},
+      {&brep.m_T[0], "ON_BrepTrim"},
+      {&brep.m_L[0], "ON_BrepLoop"},
+      {&brep.m_F[0], "ON_BrepFace"},
+      {brep.m_S[0], "ON_NurbsSurface"},
   };
-  for (const auto& [obj, name] : cases)
-    EXPECT_STREQ(obj->ClassId()->ClassName(), name);
+  for (const auto& [obj, name] : cases) EXPECT_STREQ(obj->ClassId()->ClassName(), name);
   const ON_PlaneSurface plane;
   const ON_RevSurface rev;
   const ON_SumSurface sum;
@@ -353,4 +318,4 @@ TEST(Brep, ClassNamesAreExact)
   EXPECT_STREQ(made->ClassId()->ClassName(), "ON_Brep");
 }
 
-} // namespace
+}  // namespace

@@ -123,7 +123,8 @@ TEST(OnWString, Utf16RoundTripIncludingAstralPlane) {
   EXPECT_EQ(ON_wString(s), w);
   // A lone surrogate becomes the replacement character.
   const char16_t lone[] = {u'a', 0xD800, u'b'};
-  EXPECT_EQ(ON_wString::FromUTF16(lone, 3), ON_wString(L"a\xFFFD" L"b"));
+  EXPECT_EQ(ON_wString::FromUTF16(lone, 3), ON_wString(L"a\xFFFD"
+                                                       L"b"));
   // Bytes that are not UTF-8 are read as Latin-1.
   EXPECT_EQ(ON_wString("caf\xe9"), ON_wString(L"caf\xe9"));
 }
@@ -157,8 +158,8 @@ TEST(OnUuid, CreateParsePrintCompare) {
     ON_UUID u;
     ASSERT_TRUE(ON_CreateUuid(u));
     EXPECT_FALSE(ON_UuidIsNil(u));
-    EXPECT_EQ((u.Data3 >> 12) & 0xF, 4);    // version 4
-    EXPECT_EQ(u.Data4[0] & 0xC0, 0x80);     // RFC 4122 variant
+    EXPECT_EQ((u.Data3 >> 12) & 0xF, 4);  // version 4
+    EXPECT_EQ(u.Data4[0] & 0xC0, 0x80);   // RFC 4122 variant
     char s[37];
     seen.insert(ON_UuidToString(u, s));
     EXPECT_EQ(ON_UuidFromString(s), u);

@@ -68,10 +68,8 @@ TEST(OnXform, ChangeBasisMapsPlaneCoordinates) {
   const ON_Plane tilted(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 0), ON_3dVector(-1, 1, 1));
   const ON_Plane other(ON_3dPoint(-4, 0.5, 2), ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0));
   const BasisCase cases[] = {
-      {"world to world", ON_xy_plane, ON_xy_plane},
-      {"tilted to world", tilted, ON_xy_plane},
-      {"world to tilted", ON_xy_plane, tilted},
-      {"tilted to other", tilted, other},
+      {"world to world", ON_xy_plane, ON_xy_plane}, {"tilted to world", tilted, ON_xy_plane},
+      {"world to tilted", ON_xy_plane, tilted},     {"tilted to other", tilted, other},
       {"yz to zx", ON_yz_plane, ON_zx_plane},
   };
   const double abc[][3] = {{0, 0, 0}, {1, 0, 0}, {0.5, -2, 3}, {10, 20, -30}};
@@ -183,13 +181,19 @@ double BruteForceEllipseParameter(const ON_Ellipse& e, const ON_3dPoint& P) {
   for (int i = 0; i < n; ++i) {
     const double t = 2.0 * ON_PI * i / n;
     const double d = e.PointAt(t).DistanceTo(P);
-    if (d < best_d) { best_d = d; best_t = t; }
+    if (d < best_d) {
+      best_d = d;
+      best_t = t;
+    }
   }
   double a = best_t - 2.0 * ON_PI / n, b = best_t + 2.0 * ON_PI / n;
   const double g = 0.5 * (std::sqrt(5.0) - 1.0);
   for (int i = 0; i < 200; ++i) {
     const double c = b - g * (b - a), d = a + g * (b - a);
-    if (e.PointAt(c).DistanceTo(P) < e.PointAt(d).DistanceTo(P)) b = d; else a = c;
+    if (e.PointAt(c).DistanceTo(P) < e.PointAt(d).DistanceTo(P))
+      b = d;
+    else
+      a = c;
   }
   return 0.5 * (a + b);
 }
@@ -203,8 +207,8 @@ TEST(OnEllipse, ClosestPointMatchesReference) {
     for (const auto& r : radii) {
       const ON_Ellipse e(pl, r[0], r[1]);
       ASSERT_TRUE(e.IsValid());
-      std::vector<ON_3dPoint> pts = {pl.origin, pl.PointAt(0.3, 0.0), pl.PointAt(0.0, 0.3),
-                                     pl.PointAt(r[0], 0.0, 4.0), pl.PointAt(0.0, -r[1] * 0.5)};
+      std::vector<ON_3dPoint> pts = {pl.origin, pl.PointAt(0.3, 0.0), pl.PointAt(0.0, 0.3), pl.PointAt(r[0], 0.0, 4.0),
+                                     pl.PointAt(0.0, -r[1] * 0.5)};
       for (int i = 0; i < 40; ++i) pts.push_back(ON_3dPoint(u(rng), u(rng), u(rng)));
       for (const ON_3dPoint& P : pts) {
         double t = -1.0;

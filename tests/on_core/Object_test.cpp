@@ -10,7 +10,7 @@ namespace oncore_test {
 class TestShape : public ON_Geometry {
   ON_OBJECT_DECLARE(TestShape);
 
-public:
+ public:
   ON_3dPointArray m_points;
   int Dimension() const override { return 3; }
   bool GetBBox(double* boxmin, double* boxmax, bool bGrowBox = false) const override {
@@ -27,14 +27,14 @@ public:
 class TestSquare : public TestShape {
   ON_OBJECT_DECLARE(TestSquare);
 
-public:
+ public:
   double m_side = 1.0;
 };
 
 class TestNote : public ON_UserData {
   ON_OBJECT_DECLARE(TestNote);
 
-public:
+ public:
   TestNote() {
     m_userdata_uuid = ON_UuidFromString("0F2A49C4-6F1D-4B47-9C1F-2C3A7E9A1B01");
     m_application_uuid = ON_UuidFromString("0F2A49C4-6F1D-4B47-9C1F-2C3A7E9A1B02");
@@ -64,8 +64,7 @@ TEST(OnClassId, NamesBasesAndRegistry) {
   EXPECT_EQ(ON_ClassId::ClassId(ON_CLASS_ID(TestSquare)), ON_CLASS_RTTI(TestSquare));
   EXPECT_EQ(ON_ClassId::ClassId("TestShape"), ON_CLASS_RTTI(TestShape));
   EXPECT_EQ(ON_ClassId::ClassId(ON_nil_uuid), nullptr);
-  EXPECT_EQ(ON_ClassId::ClassId(ON_UuidFromString("4ED7D4DA-E947-11d3-BFE5-0010830122F0")),
-            ON_CLASS_RTTI(ON_Geometry));
+  EXPECT_EQ(ON_ClassId::ClassId(ON_UuidFromString("4ED7D4DA-E947-11d3-BFE5-0010830122F0")), ON_CLASS_RTTI(ON_Geometry));
   // Abstract classes have no factory.
   EXPECT_EQ(ON_CLASS_RTTI(ON_Geometry)->Create(), nullptr);
   std::unique_ptr<ON_Object> made(ON_CLASS_RTTI(TestSquare)->Create());

@@ -8,20 +8,17 @@
 
 namespace {
 
-ON_NurbsCurve EllipseNurbs(double a, double b)
-{
+ON_NurbsCurve EllipseNurbs(double a, double b) {
   ON_NurbsCurve nc;
   ON_Ellipse(ON_Plane(ON_3dPoint(0, 0, 2), ON_3dVector(0, 0, 1)), a, b).GetNurbForm(nc);
   return nc;
 }
 
-double EllipseResidual(const ON_3dPoint& P, double a, double b)
-{
+double EllipseResidual(const ON_3dPoint& P, double a, double b) {
   return std::fabs(std::hypot(P.x / a, P.y / b) - 1.0) + std::fabs(P.z - 2.0);
 }
 
-TEST(LineCurve, DefaultAndFromLine)
-{
+TEST(LineCurve, DefaultAndFromLine) {
   const ON_LineCurve def;
   EXPECT_EQ(def.Domain(), ON_Interval(0.0, 1.0));
   EXPECT_EQ(def.Dimension(), 3);
@@ -34,16 +31,13 @@ TEST(LineCurve, DefaultAndFromLine)
   EXPECT_LT((lc.DerivativeAt(1.0) - ON_3dVector(0.6, 0.8, 0.0)).Length(), 1e-15);
 }
 
-TEST(PolylineCurve, ParametersAreTheIndices)
-{
+TEST(PolylineCurve, ParametersAreTheIndices) {
   ON_3dPointArray pts;
-  for (int i = 0; i < 5; ++i)
-    pts.Append(ON_3dPoint(i, i * i, 0));
+  for (int i = 0; i < 5; ++i) pts.Append(ON_3dPoint(i, i * i, 0));
   const ON_PolylineCurve pc(pts);
   EXPECT_EQ(pc.Dimension(), 3);
   ASSERT_EQ(pc.m_t.Count(), 5);
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(pc.m_t[i], static_cast<double>(i));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pc.m_t[i], static_cast<double>(i));
   EXPECT_EQ(pc.PointAt(2.5), ON_3dPoint(2.5, 6.5, 0));
   EXPECT_EQ(pc.PointAtEnd(), ON_3dPoint(4, 16, 0));
   // From the left at a vertex the derivative is that of the segment before it.
@@ -55,8 +49,7 @@ TEST(PolylineCurve, ParametersAreTheIndices)
   EXPECT_EQ(D, ON_3dVector(1, 5, 0));
 }
 
-TEST(ArcCurve, FromCircleAndArc)
-{
+TEST(ArcCurve, FromCircleAndArc) {
   // Centre and radius: a circle parallel to the world xy plane.
   const ON_Circle circle(ON_3dPoint(1, 2, 3), 2.0);
   const ON_ArcCurve cc(circle);
@@ -70,8 +63,7 @@ TEST(ArcCurve, FromCircleAndArc)
   EXPECT_LT(ac.PointAtEnd().DistanceTo(ON_3dPoint(1, 4, 3)), 1e-14);
 }
 
-TEST(ArcCurve, SetEndPointsKeepTheOtherEndAndItsTangent)
-{
+TEST(ArcCurve, SetEndPointsKeepTheOtherEndAndItsTangent) {
   ON_ArcCurve ac(ON_Arc(ontest::CircleXY(ON_3dPoint(0, 0, 0), 1.0), 0.5 * ON_PI));
   const ON_3dPoint start = ac.PointAtStart();
   const ON_3dVector start_tangent = ac.TangentAt(ac.Domain()[0]);
@@ -90,8 +82,7 @@ TEST(ArcCurve, SetEndPointsKeepTheOtherEndAndItsTangent)
   EXPECT_FALSE(circle.SetEndPoint(ON_3dPoint(0, 2, 0)));
 }
 
-TEST(NurbsCurve, ClampedUniformThenSetKnot)
-{
+TEST(NurbsCurve, ClampedUniformThenSetKnot) {
   ON_3dPoint pts[5] = {{0, 0, 0}, {1, 2, 0}, {3, 3, 0}, {5, 1, 0}, {6, 0, 0}};
   ON_NurbsCurve nc;
   ASSERT_TRUE(nc.CreateClampedUniformNurbs(3, 4, 5, pts, 1.0));
@@ -100,15 +91,13 @@ TEST(NurbsCurve, ClampedUniformThenSetKnot)
   EXPECT_EQ(nc.CVCount(), 5);
   ASSERT_EQ(nc.KnotCount(), 7);
   const double expected[7] = {0, 0, 0, 1, 2, 2, 2};
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(nc.Knot(i), expected[i]) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(nc.Knot(i), expected[i]) << i;
   EXPECT_EQ(nc.PointAtStart(), pts[0]);
   EXPECT_EQ(nc.PointAtEnd(), pts[4]);
 
   // Overwrite all knots, as a reader of another format does.
   const double knots[7] = {0, 0, 0, 0.3, 1.5, 1.5, 1.5};
-  for (int i = 0; i < 7; ++i)
-    ASSERT_TRUE(nc.SetKnot(i, knots[i]));
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(nc.SetKnot(i, knots[i]));
   EXPECT_FALSE(nc.SetKnot(7, 2.0));
   EXPECT_TRUE(nc.IsValid());
   EXPECT_EQ(nc.Domain(), ON_Interval(0.0, 1.5));
@@ -116,17 +105,14 @@ TEST(NurbsCurve, ClampedUniformThenSetKnot)
   EXPECT_EQ(nc.PointAtEnd(), pts[4]);
 }
 
-TEST(NurbsCurve, EvaluationMatchesBernsteinForm)
-{
+TEST(NurbsCurve, EvaluationMatchesBernsteinForm) {
   // One rational quadratic span: C(t) = sum B_i w_i P_i / sum B_i w_i.
   ON_NurbsCurve nc(3, true, 3, 3);
   const double K[4] = {0, 0, 2, 2};
-  for (int i = 0; i < 4; ++i)
-    nc.SetKnot(i, K[i]);
+  for (int i = 0; i < 4; ++i) nc.SetKnot(i, K[i]);
   const ON_3dPoint P[3] = {{0, 0, 0}, {1, 2, 1}, {3, 0, -1}};
   const double w[3] = {1.0, 0.5, 2.0};
-  for (int i = 0; i < 3; ++i)
-    nc.SetCV(i, ON_4dPoint(P[i].x * w[i], P[i].y * w[i], P[i].z * w[i], w[i]));
+  for (int i = 0; i < 3; ++i) nc.SetCV(i, ON_4dPoint(P[i].x * w[i], P[i].y * w[i], P[i].z * w[i], w[i]));
   auto exact = [&](double t) {
     const double u = t / 2.0;
     const double B[3] = {(1 - u) * (1 - u), 2 * u * (1 - u), u * u};
@@ -147,8 +133,7 @@ TEST(NurbsCurve, EvaluationMatchesBernsteinForm)
   }
 }
 
-TEST(NurbsCurve, SetStartAndEndPoint)
-{
+TEST(NurbsCurve, SetStartAndEndPoint) {
   ON_NurbsCurve nc = EllipseNurbs(3.0, 1.0);
   ASSERT_TRUE(nc.Trim(ON_Interval(0.5, 2.5)));
   ASSERT_TRUE(nc.SetStartPoint(ON_3dPoint(10, 11, 12)));
@@ -157,28 +142,24 @@ TEST(NurbsCurve, SetStartAndEndPoint)
   EXPECT_LT(nc.PointAtEnd().DistanceTo(ON_3dPoint(-1, -2, -3)), 1e-12);
 }
 
-TEST(NurbsCurve, TrimAndReverseKeepTheLocus)
-{
+TEST(NurbsCurve, TrimAndReverseKeepTheLocus) {
   const ON_NurbsCurve full = EllipseNurbs(3.0, 1.0);
   ON_NurbsCurve part(full);
   ASSERT_TRUE(part.Trim(ON_Interval(0.7, 4.1)));
   EXPECT_EQ(part.Domain(), ON_Interval(0.7, 4.1));
-  for (double t : {0.7, 1.0, 2.2, 3.5, 4.1})
-    EXPECT_LT(part.PointAt(t).DistanceTo(full.PointAt(t)), 1e-12) << t;
+  for (double t : {0.7, 1.0, 2.2, 3.5, 4.1}) EXPECT_LT(part.PointAt(t).DistanceTo(full.PointAt(t)), 1e-12) << t;
 
   ON_NurbsCurve rev(part);
   ASSERT_TRUE(rev.Reverse());
   EXPECT_EQ(rev.Domain(), ON_Interval(-4.1, -0.7));
-  for (double t : {0.7, 2.2, 4.1})
-    EXPECT_LT(rev.PointAt(-t).DistanceTo(part.PointAt(t)), 1e-12) << t;
+  for (double t : {0.7, 2.2, 4.1}) EXPECT_LT(rev.PointAt(-t).DistanceTo(part.PointAt(t)), 1e-12) << t;
 }
 
-TEST(TrimCurve, AcrossTheSeamOfAClosedCurve)
-{
+TEST(TrimCurve, AcrossTheSeamOfAClosedCurve) {
   const ON_NurbsCurve ellipse = EllipseNurbs(4.0, 1.5);
   const ON_Interval dom = ellipse.Domain();
   ASSERT_TRUE(ellipse.IsClosed());
-  const double t1 = 5.0, t2 = 1.0; // runs from t1 through the seam to t2
+  const double t1 = 5.0, t2 = 1.0;  // runs from t1 through the seam to t2
   std::unique_ptr<ON_Curve> trimmed(ON_TrimCurve(ellipse, ON_Interval(t1, t2)));
   ASSERT_TRUE(trimmed);
   EXPECT_EQ(ontest::ClassName(*trimmed), "ON_PolyCurve");
@@ -201,8 +182,7 @@ TEST(TrimCurve, AcrossTheSeamOfAClosedCurve)
   EXPECT_GT(mid.x, 3.0);
 }
 
-TEST(TrimCurve, IncreasingAndInvalidIntervals)
-{
+TEST(TrimCurve, IncreasingAndInvalidIntervals) {
   const ON_NurbsCurve ellipse = EllipseNurbs(2.0, 1.0);
   std::unique_ptr<ON_Curve> inside(ON_TrimCurve(ellipse, ON_Interval(1.0, 2.0)));
   ASSERT_TRUE(inside);
@@ -224,8 +204,7 @@ TEST(TrimCurve, IncreasingAndInvalidIntervals)
   EXPECT_LT(arc->PointAt(2.0 * ON_PI).DistanceTo(ON_3dPoint(1, 0, 0)), 1e-12);
 }
 
-TEST(CurveProxy, PresentsAReversedPart)
-{
+TEST(CurveProxy, PresentsAReversedPart) {
   const ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
   ON_CurveProxy proxy(&line, ON_Interval(2.0, 6.0));
   EXPECT_EQ(proxy.PointAtStart(), ON_3dPoint(2, 0, 0));
@@ -241,8 +220,7 @@ TEST(CurveProxy, PresentsAReversedPart)
   EXPECT_EQ(nc.PointAtStart(), ON_3dPoint(6, 0, 0));
 }
 
-TEST(PolyCurve, SegmentsAndParameters)
-{
+TEST(PolyCurve, SegmentsAndParameters) {
   ON_PolyCurve poly;
   poly.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0)));
   poly.Append(new ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(2, 3, 0)));
@@ -256,4 +234,4 @@ TEST(PolyCurve, SegmentsAndParameters)
   EXPECT_FALSE(poly.IsClosed());
 }
 
-} // namespace
+}  // namespace

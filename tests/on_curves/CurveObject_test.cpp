@@ -9,13 +9,11 @@
 
 namespace {
 
-std::unique_ptr<ON_Curve> MakeLine()
-{
+std::unique_ptr<ON_Curve> MakeLine() {
   return std::make_unique<ON_LineCurve>(ON_Line(ON_3dPoint(1, 2, 3), ON_3dPoint(-4, 5, 6)));
 }
 
-std::unique_ptr<ON_Curve> MakePolyline()
-{
+std::unique_ptr<ON_Curve> MakePolyline() {
   ON_3dPointArray pts;
   pts.Append(ON_3dPoint(0, 0, 0));
   pts.Append(ON_3dPoint(1, 1, 0));
@@ -24,18 +22,15 @@ std::unique_ptr<ON_Curve> MakePolyline()
   return std::make_unique<ON_PolylineCurve>(pts);
 }
 
-std::unique_ptr<ON_Curve> MakeArc()
-{
+std::unique_ptr<ON_Curve> MakeArc() {
   return std::make_unique<ON_ArcCurve>(ON_Arc(ontest::CircleXY(ON_3dPoint(1, 1, 1), 2.0), ON_Interval(0.3, 2.0)));
 }
 
-std::unique_ptr<ON_Curve> MakeCircle()
-{
+std::unique_ptr<ON_Curve> MakeCircle() {
   return std::make_unique<ON_ArcCurve>(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 5), ON_3dVector(1, 1, 1)), 3.0));
 }
 
-std::unique_ptr<ON_Curve> MakeNurbs()
-{
+std::unique_ptr<ON_Curve> MakeNurbs() {
   ON_3dPoint pts[6] = {{0, 0, 0}, {1, 3, 0}, {2, -1, 1}, {4, 2, 2}, {5, 0, 1}, {7, 1, 0}};
   auto nc = std::make_unique<ON_NurbsCurve>();
   nc->CreateClampedUniformNurbs(3, 4, 6, pts, 0.5);
@@ -43,8 +38,7 @@ std::unique_ptr<ON_Curve> MakeNurbs()
   return nc;
 }
 
-std::unique_ptr<ON_Curve> MakePoly()
-{
+std::unique_ptr<ON_Curve> MakePoly() {
   auto poly = std::make_unique<ON_PolyCurve>();
   poly->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
   poly->Append(new ON_ArcCurve(ON_Arc(ontest::CircleXY(ON_3dPoint(1, 1, 0), 1.0), ON_Interval(-0.5 * ON_PI, 0.0))));
@@ -57,15 +51,12 @@ struct CurveCase {
   std::function<std::unique_ptr<ON_Curve>()> make;
 };
 
-std::vector<CurveCase> Cases()
-{
-  return {{"ON_LineCurve", MakeLine},     {"ON_PolylineCurve", MakePolyline},
-          {"ON_ArcCurve", MakeArc},       {"ON_ArcCurve", MakeCircle},
-          {"ON_NurbsCurve", MakeNurbs},   {"ON_PolyCurve", MakePoly}};
+std::vector<CurveCase> Cases() {
+  return {{"ON_LineCurve", MakeLine},  {"ON_PolylineCurve", MakePolyline}, {"ON_ArcCurve", MakeArc},
+          {"ON_ArcCurve", MakeCircle}, {"ON_NurbsCurve", MakeNurbs},       {"ON_PolyCurve", MakePoly}};
 }
 
-void ExpectSameLocus(const ON_Curve& a, const ON_Curve& b)
-{
+void ExpectSameLocus(const ON_Curve& a, const ON_Curve& b) {
   ASSERT_EQ(a.Domain(), b.Domain());
   ASSERT_EQ(a.Dimension(), b.Dimension());
   for (int i = 0; i <= 20; ++i) {
@@ -74,8 +65,7 @@ void ExpectSameLocus(const ON_Curve& a, const ON_Curve& b)
   }
 }
 
-TEST(CurveClasses, NamesAreExact)
-{
+TEST(CurveClasses, NamesAreExact) {
   for (const auto& c : Cases()) {
     const auto curve = c.make();
     EXPECT_EQ(ontest::ClassName(*curve), c.class_name);
@@ -92,9 +82,11 @@ TEST(CurveClasses, NamesAreExact)
   EXPECT_EQ(ON_LineCurve::Cast(static_cast<ON_Object*>(MakeArc().get())), nullptr);
 }
 
-TEST(CurveClasses, ClassUuidsAreThoseOfThe3dmFormat)
-{
-  const struct { const char* name; const char* uuid; } ids[] = {
+TEST(CurveClasses, ClassUuidsAreThoseOfThe3dmFormat) {
+  const struct {
+    const char* name;
+    const char* uuid;
+  } ids[] = {
       {"ON_Curve", "4ED7D4D7-E947-11d3-BFE5-0010830122F0"},
       {"ON_CurveOnSurface", "4ED7D4D8-E947-11d3-BFE5-0010830122F0"},
       {"ON_CurveProxy", "4ED7D4D9-E947-11d3-BFE5-0010830122F0"},
@@ -111,8 +103,7 @@ TEST(CurveClasses, ClassUuidsAreThoseOfThe3dmFormat)
   }
 }
 
-TEST(CurveClasses, DuplicateIsADeepCopy)
-{
+TEST(CurveClasses, DuplicateIsADeepCopy) {
   for (const auto& c : Cases()) {
     const auto curve = c.make();
     std::unique_ptr<ON_Object> dup(curve->Duplicate());
@@ -132,8 +123,7 @@ TEST(CurveClasses, DuplicateIsADeepCopy)
   }
 }
 
-TEST(CurveClasses, NurbsCopyOwnsItsArrays)
-{
+TEST(CurveClasses, NurbsCopyOwnsItsArrays) {
   const auto original = MakeNurbs();
   const ON_NurbsCurve& nc = *ON_NurbsCurve::Cast(original.get());
   ON_NurbsCurve copy(nc);
@@ -154,8 +144,7 @@ TEST(CurveClasses, NurbsCopyOwnsItsArrays)
 
 class CurveArchive : public ::testing::TestWithParam<int> {};
 
-TEST_P(CurveArchive, RoundTripKeepsClassAndGeometry)
-{
+TEST_P(CurveArchive, RoundTripKeepsClassAndGeometry) {
   const int version = GetParam();
   for (const auto& c : Cases()) {
     const auto curve = c.make();
@@ -169,8 +158,7 @@ TEST_P(CurveArchive, RoundTripKeepsClassAndGeometry)
   }
 }
 
-TEST_P(CurveArchive, TruncatedDataFailsCleanly)
-{
+TEST_P(CurveArchive, TruncatedDataFailsCleanly) {
   const int version = GetParam();
   const ontest::QuietErrors quiet;
   for (const auto& c : Cases()) {
@@ -188,8 +176,7 @@ TEST_P(CurveArchive, TruncatedDataFailsCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Versions, CurveArchive, ::testing::Values(2, 3, 4));
 
-TEST(CurveArchive, NurbsWithAbsurdCountsIsRejected)
-{
+TEST(CurveArchive, NurbsWithAbsurdCountsIsRejected) {
   // A NURBS record claiming a huge control point count in a few bytes.
   const ontest::QuietErrors quiet;
   ON_Write3dmBufferArchive out(0, 0, 4, 200707180u);
@@ -203,4 +190,4 @@ TEST(CurveArchive, NurbsWithAbsurdCountsIsRejected)
   EXPECT_EQ(nc.CVCount(), 0);
 }
 
-} // namespace
+}  // namespace

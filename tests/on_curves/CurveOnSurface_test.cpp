@@ -7,19 +7,17 @@
 
 namespace {
 
-std::unique_ptr<ON_CurveOnSurface> MakeCurveOnPlane()
-{
+std::unique_ptr<ON_CurveOnSurface> MakeCurveOnPlane() {
   // Plane z = 1 with extents [0,4]x[0,2] over the domain [0,1]x[0,1].
-  auto srf = std::make_unique<ON_PlaneSurface>(
-      ON_Plane(ON_3dPoint(0, 0, 1), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+  auto srf =
+      std::make_unique<ON_PlaneSurface>(ON_Plane(ON_3dPoint(0, 0, 1), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
   srf->SetExtents(0, ON_Interval(0.0, 4.0));
   srf->SetExtents(1, ON_Interval(0.0, 2.0));
   auto c2 = std::make_unique<ON_LineCurve>(ON_2dPoint(0.0, 0.0), ON_2dPoint(1.0, 1.0));
   return std::make_unique<ON_CurveOnSurface>(c2.release(), nullptr, srf.release());
 }
 
-TEST(CurveOnSurface, EvaluatesThroughTheSurface)
-{
+TEST(CurveOnSurface, EvaluatesThroughTheSurface) {
   const auto cos = MakeCurveOnPlane();
   ASSERT_TRUE(cos->IsValid());
   EXPECT_EQ(cos->Dimension(), 3);
@@ -32,8 +30,7 @@ TEST(CurveOnSurface, EvaluatesThroughTheSurface)
   EXPECT_EQ(cos->GetNurbForm(nc), 0);
 }
 
-TEST(CurveOnSurface, DuplicateOwnsItsParts)
-{
+TEST(CurveOnSurface, DuplicateOwnsItsParts) {
   const auto cos = MakeCurveOnPlane();
   std::unique_ptr<ON_CurveOnSurface> dup(cos->Duplicate());
   ASSERT_TRUE(dup);
@@ -45,8 +42,7 @@ TEST(CurveOnSurface, DuplicateOwnsItsParts)
 
 class CurveOnSurfaceArchive : public ::testing::TestWithParam<int> {};
 
-TEST_P(CurveOnSurfaceArchive, RoundTrip)
-{
+TEST_P(CurveOnSurfaceArchive, RoundTrip) {
   const auto cos = MakeCurveOnPlane();
   const auto back = ontest::RoundTrip(*cos, GetParam());
   ASSERT_TRUE(back);
@@ -60,4 +56,4 @@ TEST_P(CurveOnSurfaceArchive, RoundTrip)
 
 INSTANTIATE_TEST_SUITE_P(Versions, CurveOnSurfaceArchive, ::testing::Values(2, 3, 4));
 
-} // namespace
+}  // namespace

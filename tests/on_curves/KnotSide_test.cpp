@@ -23,13 +23,34 @@ struct KnotCase {
 };
 
 const KnotCase kCases[] = {
-    {"kink at a double knot", 3, {0, 0, 1, 1, 2, 2}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}, {}, 1.0, 1},
-    {"second derivative jumps at a single knot", 3, {0, 0, 1, 3, 3}, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 1, 0}}, {},
-     1.0, 2},
-    {"rational kink", 3, {0, 0, 1, 1, 2, 2}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}, {1, 2, 1, 0.5, 1},
-     1.0, 1},
-    {"cubic kink at a triple knot", 4, {0, 0, 0, 2, 2, 2, 3, 3, 3},
-     {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {3, -1, 1}, {4, -2, 1}, {5, -2, 0}}, {}, 2.0, 1},
+    {"kink at a double knot",
+     3,
+     {0, 0, 1, 1, 2, 2},
+     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}},
+     {},
+     1.0,
+     1},
+    {"second derivative jumps at a single knot",
+     3,
+     {0, 0, 1, 3, 3},
+     {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 1, 0}},
+     {},
+     1.0,
+     2},
+    {"rational kink",
+     3,
+     {0, 0, 1, 1, 2, 2},
+     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}},
+     {1, 2, 1, 0.5, 1},
+     1.0,
+     1},
+    {"cubic kink at a triple knot",
+     4,
+     {0, 0, 0, 2, 2, 2, 3, 3, 3},
+     {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {3, -1, 1}, {4, -2, 1}, {5, -2, 0}},
+     {},
+     2.0,
+     1},
 };
 
 ON_NurbsCurve CurveOf(const KnotCase& c) {
@@ -67,7 +88,9 @@ ON_NurbsSurface SurfaceOf(const KnotCase& c) {
   return surface;
 }
 
-ON_3dVector At(const std::vector<double>& v, int index) { return ON_3dVector(v[3 * index], v[3 * index + 1], v[3 * index + 2]); }
+ON_3dVector At(const std::vector<double>& v, int index) {
+  return ON_3dVector(v[3 * index], v[3 * index + 1], v[3 * index + 2]);
+}
 
 class KnotSide : public testing::TestWithParam<KnotCase> {};
 

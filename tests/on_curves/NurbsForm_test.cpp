@@ -9,8 +9,7 @@
 
 namespace {
 
-ON_Plane TiltedPlane()
-{
+ON_Plane TiltedPlane() {
   ON_3dVector x(1.0, 2.0, 0.5), y(-2.0, 1.0, 0.3);
   x.Unitize();
   y = y - x * (y * x);
@@ -20,8 +19,7 @@ ON_Plane TiltedPlane()
 
 // Distance from P to the ellipse with radii a, b on plane (exact when P is on it:
 // the angle of (x/a, y/b) gives P's own parameter).
-double DistanceToEllipse(const ON_Plane& plane, double a, double b, const ON_3dPoint& P)
-{
+double DistanceToEllipse(const ON_Plane& plane, double a, double b, const ON_3dPoint& P) {
   const ON_3dVector w = P - plane.origin;
   const double x = w * plane.xaxis, y = w * plane.yaxis, z = w * plane.zaxis;
   const double t = std::atan2(y / b, x / a);
@@ -31,8 +29,8 @@ double DistanceToEllipse(const ON_Plane& plane, double a, double b, const ON_3dP
 
 struct ConicCase {
   const char* name;
-  double a, b;          // radii (a == b: circle or arc)
-  double angle0, angle1; // arc angles; 0..2pi for closed conics
+  double a, b;            // radii (a == b: circle or arc)
+  double angle0, angle1;  // arc angles; 0..2pi for closed conics
   bool ellipse;
 };
 
@@ -40,8 +38,7 @@ void PrintTo(const ConicCase& c, std::ostream* os) { *os << c.name; }
 
 class ConicNurbsForm : public ::testing::TestWithParam<ConicCase> {};
 
-TEST_P(ConicNurbsForm, LiesOnTheConicWithSameEndsAndDirection)
-{
+TEST_P(ConicNurbsForm, LiesOnTheConicWithSameEndsAndDirection) {
   const ConicCase& c = GetParam();
   const ON_Plane plane = TiltedPlane();
   ON_NurbsCurve nc;
@@ -91,21 +88,21 @@ TEST_P(ConicNurbsForm, LiesOnTheConicWithSameEndsAndDirection)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conics, ConicNurbsForm,
-    ::testing::Values(ConicCase{"quarter_arc", 2.0, 2.0, 0.0, 0.5 * ON_PI, false},
-                      ConicCase{"obtuse_arc", 5.0, 5.0, 0.3, 2.5, false},
-                      ConicCase{"three_span_arc", 1.5, 1.5, -1.0, 2.9, false},
-                      ConicCase{"almost_full_arc", 0.7, 0.7, 1.0, 1.0 + 1.9 * ON_PI, false},
-                      ConicCase{"circle", 3.0, 3.0, 0.0, 2.0 * ON_PI, false},
-                      ConicCase{"ellipse", 4.0, 1.5, 0.0, 2.0 * ON_PI, true},
-                      ConicCase{"tall_ellipse", 0.25, 9.0, 0.0, 2.0 * ON_PI, true}),
-    [](const ::testing::TestParamInfo<ConicCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conics, ConicNurbsForm,
+                         ::testing::Values(ConicCase{"quarter_arc", 2.0, 2.0, 0.0, 0.5 * ON_PI, false},
+                                           ConicCase{"obtuse_arc", 5.0, 5.0, 0.3, 2.5, false},
+                                           ConicCase{"three_span_arc", 1.5, 1.5, -1.0, 2.9, false},
+                                           ConicCase{"almost_full_arc", 0.7, 0.7, 1.0, 1.0 + 1.9 * ON_PI, false},
+                                           ConicCase{"circle", 3.0, 3.0, 0.0, 2.0 * ON_PI, false},
+                                           ConicCase{"ellipse", 4.0, 1.5, 0.0, 2.0 * ON_PI, true},
+                                           ConicCase{"tall_ellipse", 0.25, 9.0, 0.0, 2.0 * ON_PI, true}),
+                         [](const ::testing::TestParamInfo<ConicCase>& info) { return std::string(info.param.name); });
 
-TEST(ConicNurbsForm, ArcSpanCountFollowsTheAngle)
-{
-  struct { double angle; int cvs; } cases[] = {
-      {0.25 * ON_PI, 3}, {0.5 * ON_PI, 3}, {0.75 * ON_PI, 5}, {ON_PI, 5}, {1.2 * ON_PI, 7}, {1.9 * ON_PI, 9}};
+TEST(ConicNurbsForm, ArcSpanCountFollowsTheAngle) {
+  struct {
+    double angle;
+    int cvs;
+  } cases[] = {{0.25 * ON_PI, 3}, {0.5 * ON_PI, 3}, {0.75 * ON_PI, 5}, {ON_PI, 5}, {1.2 * ON_PI, 7}, {1.9 * ON_PI, 9}};
   for (const auto& c : cases) {
     ON_NurbsCurve nc;
     ASSERT_EQ(ON_Arc(ontest::CircleXY(ON_3dPoint(0, 0, 0), 1.0), c.angle).GetNurbForm(nc), 2);
@@ -114,8 +111,7 @@ TEST(ConicNurbsForm, ArcSpanCountFollowsTheAngle)
   }
 }
 
-TEST(ConicNurbsForm, CircleClosesExactly)
-{
+TEST(ConicNurbsForm, CircleClosesExactly) {
   ON_NurbsCurve nc;
   ASSERT_EQ(ON_Circle(TiltedPlane(), 2.5).GetNurbForm(nc), 2);
   ON_4dPoint first, last;
@@ -127,8 +123,7 @@ TEST(ConicNurbsForm, CircleClosesExactly)
   EXPECT_TRUE(nc.IsClosed());
 }
 
-TEST(ArcCurveNurbsForm, KeepsTheCurveDomainAndEnds)
-{
+TEST(ArcCurveNurbsForm, KeepsTheCurveDomainAndEnds) {
   const ON_Arc arc(ON_Circle(TiltedPlane(), 2.0), ON_Interval(0.2, 2.2));
   const ON_ArcCurve ac(arc);
   ON_NurbsCurve nc;
@@ -145,8 +140,7 @@ TEST(ArcCurveNurbsForm, KeepsTheCurveDomainAndEnds)
   EXPECT_LT(nc.PointAtEnd().DistanceTo(ac.PointAt(sub[1])), 1e-12);
 }
 
-TEST(CurveNurbsForm, LinePolylineAndPolyCurveKeepTheirPoints)
-{
+TEST(CurveNurbsForm, LinePolylineAndPolyCurveKeepTheirPoints) {
   const ON_LineCurve line(ON_Line(ON_3dPoint(1, 2, 3), ON_3dPoint(4, 6, 3)));
   ON_NurbsCurve nc;
   EXPECT_EQ(line.GetNurbForm(nc), 1);
@@ -186,4 +180,4 @@ TEST(CurveNurbsForm, LinePolylineAndPolyCurveKeepTheirPoints)
   }
 }
 
-} // namespace
+}  // namespace

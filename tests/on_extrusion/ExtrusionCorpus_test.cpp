@@ -17,15 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The extrusion class uuid as it appears in a file (little-endian fields).
-bool MentionsExtrusion(const std::string& bytes)
-{
+bool MentionsExtrusion(const std::string& bytes) {
   static const unsigned char id[16] = {0x75, 0x31, 0xF5, 0x36, 0xB8, 0x72, 0x47, 0x4D,
                                        0xBF, 0x1F, 0xB4, 0xE6, 0xFC, 0x24, 0xF4, 0xB9};
   return bytes.find(std::string(reinterpret_cast<const char*>(id), 16)) != std::string::npos;
 }
 
-std::vector<const ON_Extrusion*> Extrusions(const ONX_Model& model)
-{
+std::vector<const ON_Extrusion*> Extrusions(const ONX_Model& model) {
   std::vector<const ON_Extrusion*> out;
   for (int i = 0; i < model.m_object_table.Count(); ++i)
     if (const ON_Extrusion* e = ON_Extrusion::Cast(model.m_object_table[i].m_object)) out.push_back(e);
@@ -34,8 +32,7 @@ std::vector<const ON_Extrusion*> Extrusions(const ONX_Model& model)
 
 ON_3dPoint Point(const minijson::Value& v) { return ON_3dPoint(v[0].num, v[1].num, v[2].num); }
 
-void ExpectBox(const ON_BoundingBox& ours, const minijson::Value& theirs, const std::string& what)
-{
+void ExpectBox(const ON_BoundingBox& ours, const minijson::Value& theirs, const std::string& what) {
   ASSERT_FALSE(theirs.IsNull()) << what;
   const ON_3dPoint mn = Point(theirs["min"]), mx = Point(theirs["max"]);
   const double tol = 1e-6 * std::max(1.0, mn.DistanceTo(mx));
@@ -50,8 +47,7 @@ struct Counts {
 };
 
 // Our reading of each file against rhino3dm's (ref["files"][i] describes files[i]).
-void CompareWithRhino3dm(const std::vector<fs::path>& files, const minijson::Value& ref, Counts& counts)
-{
+void CompareWithRhino3dm(const std::vector<fs::path>& files, const minijson::Value& ref, Counts& counts) {
   ASSERT_EQ(files.size(), ref["files"].size());
   for (std::size_t fi = 0; fi < files.size(); ++fi) {
     SCOPED_TRACE(files[fi].filename().string());
@@ -107,8 +103,7 @@ void CompareWithRhino3dm(const std::vector<fs::path>& files, const minijson::Val
 
 }  // namespace
 
-TEST(ExtrusionCorpus, MatchesRhino3dm)
-{
+TEST(ExtrusionCorpus, MatchesRhino3dm) {
   VEL_REQUIRE_CORPUS();
   // Files whose bytes name the extrusion class, and files where we find extrusions.
   std::vector<fs::path> files;
@@ -131,11 +126,11 @@ TEST(ExtrusionCorpus, MatchesRhino3dm)
 
 // The corpus holds no extrusion with a stored mesh: rhino3dm writes files of
 // versions 5 to 8 with render meshes (user data in 5, the mesh cache after).
-TEST(ExtrusionRhino3dmFiles, StoredMeshesAndFieldsMatch)
-{
+TEST(ExtrusionRhino3dmFiles, StoredMeshesAndFieldsMatch) {
   veltest::ScratchDir dir;
   minijson::Value ref;
-  VEL_RHINO3DM_OR_SKIP("tests/on_extrusion/extrusions.js", (std::vector<std::string>{"--make", dir.path().string()}), &ref);
+  VEL_RHINO3DM_OR_SKIP("tests/on_extrusion/extrusions.js", (std::vector<std::string>{"--make", dir.path().string()}),
+                       &ref);
   std::vector<fs::path> files;
   for (std::size_t i = 0; i < ref["files"].size(); ++i) files.push_back(ref["files"][i]["file"].str);
   ASSERT_EQ(4u, files.size());

@@ -19,23 +19,20 @@ namespace {
 
 const int kVersion = 60;
 
-std::vector<unsigned char> UuidBytes(const ON_UUID& id)
-{
+std::vector<unsigned char> UuidBytes(const ON_UUID& id) {
   std::vector<unsigned char> b(16);
   std::memcpy(b.data(), &id, 16);  // the file's layout is the little-endian struct
   return b;
 }
 
 template <typename Bytes>
-std::size_t Find(const Bytes& bytes, const std::vector<unsigned char>& what, std::size_t from = 0)
-{
+std::size_t Find(const Bytes& bytes, const std::vector<unsigned char>& what, std::size_t from = 0) {
   for (std::size_t i = from; i + what.size() <= bytes.size(); ++i)
     if (std::memcmp(&bytes[i], what.data(), what.size()) == 0) return i;
   return std::string::npos;
 }
 
-std::vector<unsigned char> IntBytes(std::int32_t v)
-{
+std::vector<unsigned char> IntBytes(std::int32_t v) {
   std::vector<unsigned char> b(4);
   std::memcpy(b.data(), &v, 4);
   return b;
@@ -44,8 +41,7 @@ std::vector<unsigned char> IntBytes(std::int32_t v)
 // A two-profile extrusion with a render mesh, its profile count written as a
 // marker so the tests can find it.
 const std::int32_t kCountMarker = 0x13572468;
-std::vector<unsigned char> MarkedRecord(std::size_t* count_offset)
-{
+std::vector<unsigned char> MarkedRecord(std::size_t* count_offset) {
   std::unique_ptr<ON_Extrusion> e = BoxWithHole();
   e->SetMesh(ON::render_mesh, new ON_Mesh(veltest::Triangle(0.0)));
   e->m_profile_count = kCountMarker;
@@ -62,8 +58,7 @@ struct RecordCase {
 
 }  // namespace
 
-TEST(ExtrusionDamagedRecord, RecordTable)
-{
+TEST(ExtrusionDamagedRecord, RecordTable) {
   const ON_UUID poly = ON_CLASS_ID(ON_PolyCurve);
   auto set_count = [](std::int32_t n) {
     return [n](std::vector<unsigned char>& b, std::size_t at) { std::memcpy(&b[at], &n, 4); };
@@ -85,8 +80,7 @@ TEST(ExtrusionDamagedRecord, RecordTable)
        false},
       {"profile that is a point", replace_profile_class(ON_CLASS_ID(ON_Point)), false},
       {"truncated in the path", [](std::vector<unsigned char>& b, std::size_t at) { b.resize(at - 60); }, false},
-      {"truncated in the mesh cache", [](std::vector<unsigned char>& b, std::size_t at) { b.resize(at + 20); },
-       false},
+      {"truncated in the mesh cache", [](std::vector<unsigned char>& b, std::size_t at) { b.resize(at + 20); }, false},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,8 +105,7 @@ TEST(ExtrusionDamagedRecord, RecordTable)
 
 // Every byte of a record overwritten in turn: reading may fail, and whatever
 // is read can be measured and turned into a brep without harm.
-TEST(ExtrusionDamagedRecord, EveryByteOverwritten)
-{
+TEST(ExtrusionDamagedRecord, EveryByteOverwritten) {
   std::unique_ptr<ON_Extrusion> e = BoxWithHole();
   e->SetMesh(ON::render_mesh, new ON_Mesh(veltest::Triangle(0.0)));
   const std::vector<unsigned char> sound = WriteRecord(*e, kVersion);
@@ -141,8 +134,7 @@ TEST(ExtrusionDamagedRecord, EveryByteOverwritten)
 
 // Inside a real model: one extrusion record damaged three ways; the model is
 // read, that object alone is left out and counted.
-TEST(ExtrusionDamagedRecord, ModelKeepsTheRest)
-{
+TEST(ExtrusionDamagedRecord, ModelKeepsTheRest) {
   VEL_REQUIRE_CORPUS();
   const veltest::fs::path file = veltest::CorpusDir() / "3dm" / "v5" / "v5_extrusions.3dm";
   if (!veltest::fs::exists(file)) GTEST_SKIP() << file << " missing";
@@ -171,9 +163,12 @@ TEST(ExtrusionDamagedRecord, ModelKeepsTheRest)
   ASSERT_TRUE(count == 1 || count == 2) << "layout not as expected, count " << count;
 
   const std::vector<std::pair<const char*, std::function<void(std::string&)>>> cases = {
-      {"huge profile count", [&](std::string& b) { std::int32_t n = 0x7fffffff; std::memcpy(&b[count_at], &n, 4); }},
-      {"profile of an unknown class",
-       [&](std::string& b) { std::memset(&b[profile_chunk + 12 + 12], 0x5A, 16); }},
+      {"huge profile count",
+       [&](std::string& b) {
+         std::int32_t n = 0x7fffffff;
+         std::memcpy(&b[count_at], &n, 4);
+       }},
+      {"profile of an unknown class", [&](std::string& b) { std::memset(&b[profile_chunk + 12 + 12], 0x5A, 16); }},
       {"record truncated inside its chunk",
        [&](std::string& b) {
          // The extrusion's own chunk claims 40 bytes: its data ends in the profile.
@@ -200,8 +195,7 @@ TEST(ExtrusionDamagedRecord, ModelKeepsTheRest)
 
 // The extrusion seeds of the model fuzzer (files rhino3dm wrote), each read
 // once through the fuzz entry, whole and cut short.
-TEST(ExtrusionDamagedRecord, FuzzSeedsReplay)
-{
+TEST(ExtrusionDamagedRecord, FuzzSeedsReplay) {
   const veltest::fs::path dir = veltest::RepoDir() / "fuzz" / "seeds" / "3dm";
   int seeds = 0;
   for (const auto& entry : veltest::fs::directory_iterator(dir)) {

@@ -14,8 +14,7 @@ using namespace onext_test;
 
 namespace {
 
-void ExpectNear(const ON_3dPoint& a, const ON_3dPoint& b, double tol, const std::string& what)
-{
+void ExpectNear(const ON_3dPoint& a, const ON_3dPoint& b, double tol, const std::string& what) {
   EXPECT_NEAR(a.x, b.x, tol) << what;
   EXPECT_NEAR(a.y, b.y, tol) << what;
   EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -28,8 +27,7 @@ struct Case {
   bool solid;
 };
 
-std::vector<Case> Cases()
-{
+std::vector<Case> Cases() {
   return {
       // 4 sides + 1 hole side + 2 caps; edges: 3 per side face.
       {"box with hole", BoxWithHole, 2, 2, 7, 15, true},
@@ -41,8 +39,7 @@ std::vector<Case> Cases()
 
 }  // namespace
 
-TEST(ExtrusionGeometry, FieldsBoxAndBrepFormTable)
-{
+TEST(ExtrusionGeometry, FieldsBoxAndBrepFormTable) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<ON_Extrusion> e = c.make();
@@ -102,8 +99,7 @@ TEST(ExtrusionGeometry, FieldsBoxAndBrepFormTable)
   }
 }
 
-TEST(ExtrusionGeometry, BrepFormWithoutSmoothFacesKeepsOneFacePerProfile)
-{
+TEST(ExtrusionGeometry, BrepFormWithoutSmoothFacesKeepsOneFacePerProfile) {
   const std::unique_ptr<ON_Extrusion> e = BoxWithHole();
   std::unique_ptr<ON_Brep> brep(e->BrepForm(nullptr, false));
   ASSERT_NE(nullptr, brep);
@@ -113,8 +109,7 @@ TEST(ExtrusionGeometry, BrepFormWithoutSmoothFacesKeepsOneFacePerProfile)
   EXPECT_EQ(e->FaceCount(), brep->FaceCount());
 }
 
-TEST(ExtrusionGeometry, EvaluateMatchesNurbsFormAndDifferences)
-{
+TEST(ExtrusionGeometry, EvaluateMatchesNurbsFormAndDifferences) {
   for (const Case& c : Cases()) {
     for (bool transposed : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (transposed ? " transposed" : ""));
@@ -136,10 +131,10 @@ TEST(ExtrusionGeometry, EvaluateMatchesNurbsFormAndDifferences)
           ASSERT_TRUE(e->Ev1Der(s, t, p, ds, dt));
           ExpectNear(p, n.PointAt(s, t), 1e-9, "point vs NURBS form");
           const double h = 1e-6;
-          const ON_3dVector fs = (e->PointAt(s + h * du.Length(), t) - e->PointAt(s - h * du.Length(), t)) /
-                                 (2 * h * du.Length());
-          const ON_3dVector ft = (e->PointAt(s, t + h * dv.Length()) - e->PointAt(s, t - h * dv.Length())) /
-                                 (2 * h * dv.Length());
+          const ON_3dVector fs =
+              (e->PointAt(s + h * du.Length(), t) - e->PointAt(s - h * du.Length(), t)) / (2 * h * du.Length());
+          const ON_3dVector ft =
+              (e->PointAt(s, t + h * dv.Length()) - e->PointAt(s, t - h * dv.Length())) / (2 * h * dv.Length());
           ExpectNear(ON_3dPoint(ds), ON_3dPoint(fs), 1e-4 * (1 + fs.Length()), "d/ds");
           ExpectNear(ON_3dPoint(dt), ON_3dPoint(ft), 1e-4 * (1 + ft.Length()), "d/dt");
         }
@@ -147,8 +142,7 @@ TEST(ExtrusionGeometry, EvaluateMatchesNurbsFormAndDifferences)
   }
 }
 
-TEST(ExtrusionGeometry, MiteredEndLiesInTheMiterPlane)
-{
+TEST(ExtrusionGeometry, MiteredEndLiesInTheMiterPlane) {
   const std::unique_ptr<ON_Extrusion> e = MiteredCylinder();
   EXPECT_EQ(2, e->IsMitered());
   // The end plane: through (0,0,8), normal tilted 30 degrees about the profile's y axis.
@@ -178,8 +172,7 @@ TEST(ExtrusionGeometry, MiteredEndLiesInTheMiterPlane)
   EXPECT_EQ(0, OpenEdgeCount(*brep));
 }
 
-TEST(ExtrusionGeometry, TransformMovesRigidlyAndRefusesShear)
-{
+TEST(ExtrusionGeometry, TransformMovesRigidlyAndRefusesShear) {
   std::unique_ptr<ON_Extrusion> e = BoxWithHole();
   const ON_BoundingBox before = e->BoundingBox();
   const ON_3dPoint probe = e->PointAt(e->Domain(0).Mid(), e->Domain(1).Mid());
@@ -200,8 +193,7 @@ TEST(ExtrusionGeometry, TransformMovesRigidlyAndRefusesShear)
   EXPECT_FALSE(f->Transform(shear));
 }
 
-TEST(ExtrusionGeometry, RecordRoundTripKeepsFieldsAndMeshCache)
-{
+TEST(ExtrusionGeometry, RecordRoundTripKeepsFieldsAndMeshCache) {
   for (int version : {50, 60, 70, 80}) {
     SCOPED_TRACE(version);
     std::unique_ptr<ON_Extrusion> e = BoxWithHole();
@@ -234,8 +226,7 @@ TEST(ExtrusionGeometry, RecordRoundTripKeepsFieldsAndMeshCache)
 // Once the brep forgets the extrusion's box (moved, or written and read back),
 // its box comes from its faces: the cap planes reach past their trims, the
 // faces' boxes do not.
-TEST(ExtrusionGeometry, BrepFormBoxSurvivesATransform)
-{
+TEST(ExtrusionGeometry, BrepFormBoxSurvivesATransform) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<ON_Extrusion> e = c.make();
@@ -255,8 +246,7 @@ TEST(ExtrusionGeometry, BrepFormBoxSurvivesATransform)
 
 // Files of version 2 to 4 know no extrusions: the writer puts the brep form
 // in their place, and leaves out (with a warning) one that has no brep form.
-TEST(ExtrusionGeometry, VersionFourFilesGetTheBrepForm)
-{
+TEST(ExtrusionGeometry, VersionFourFilesGetTheBrepForm) {
   ONX_Model model;
   model.m_layer_table.AppendNew().SetLayerName(L"Default");
   auto add = [&](ON_Object* o) {

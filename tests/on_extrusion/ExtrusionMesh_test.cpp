@@ -12,8 +12,7 @@ using namespace onext_test;
 namespace {
 
 // An empty slot: an object record with a nil class uuid.
-bool WriteEmptyObject(ON_BinaryArchive& a)
-{
+bool WriteEmptyObject(ON_BinaryArchive& a) {
   bool rc = a.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0);
   rc = rc && a.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0) && a.WriteUuid(ON_nil_uuid) && a.EndWrite3dmChunk();
   rc = rc && a.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_END, 0) && a.EndWrite3dmChunk();
@@ -22,13 +21,11 @@ bool WriteEmptyObject(ON_BinaryArchive& a)
 
 // Writes the user data the way version 5 files hold it (the library itself
 // never writes it): render mesh, analysis mesh, an unused slot.
-class V5MeshesWriter : public ON_V5ExtrusionDisplayMeshCache
-{
-public:
+class V5MeshesWriter : public ON_V5ExtrusionDisplayMeshCache {
+ public:
   V5MeshesWriter() { m_application_uuid = ON_UuidFromString("D66E5CCF-EA39-11DA-976A-000BCDFFFE00"); }
   bool Archive() const override { return true; }
-  bool Write(ON_BinaryArchive& a) const override
-  {
+  bool Write(ON_BinaryArchive& a) const override {
     for (const auto* m : {&m_render_mesh, &m_analysis_mesh})
       if (!(*m ? a.WriteObject(**m) : WriteEmptyObject(a))) return false;
     return WriteEmptyObject(a);
@@ -37,8 +34,7 @@ public:
 
 }  // namespace
 
-TEST(ExtrusionMesh, Version5UserDataMeshesAreFoundAndMoveWithTheExtrusion)
-{
+TEST(ExtrusionMesh, Version5UserDataMeshesAreFoundAndMoveWithTheExtrusion) {
   for (bool with_analysis : {true, false}) {
     SCOPED_TRACE(with_analysis ? "render and analysis mesh" : "render mesh only");
     std::unique_ptr<ON_Extrusion> e = BoxWithHole();
@@ -77,8 +73,7 @@ TEST(ExtrusionMesh, Version5UserDataMeshesAreFoundAndMoveWithTheExtrusion)
   }
 }
 
-TEST(ExtrusionMesh, MeshCacheKeepsOneMeshPerKindAndMovesWithTheExtrusion)
-{
+TEST(ExtrusionMesh, MeshCacheKeepsOneMeshPerKindAndMovesWithTheExtrusion) {
   std::unique_ptr<ON_Extrusion> e = BoxWithHole();
   e->SetMesh(ON::render_mesh, new ON_Mesh(veltest::Triangle(1.0)));
   e->SetMesh(ON::render_mesh, new ON_Mesh(veltest::Quad(1.0)));  // replaces the first

@@ -6,19 +6,16 @@
 
 namespace onext_test {
 
-ON_PolylineCurve* Polygon2d(const std::vector<ON_2dPoint>& points)
-{
+ON_PolylineCurve* Polygon2d(const std::vector<ON_2dPoint>& points) {
   ON_Polyline pl;
-  for (const ON_2dPoint& p : points)
-    pl.Append(ON_3dPoint(p.x, p.y, 0.0));
+  for (const ON_2dPoint& p : points) pl.Append(ON_3dPoint(p.x, p.y, 0.0));
   pl.Append(ON_3dPoint(points[0].x, points[0].y, 0.0));
   auto* c = new ON_PolylineCurve(pl);
   c->ChangeDimension(2);
   return c;
 }
 
-ON_NurbsCurve* Circle2d(double cx, double cy, double r)
-{
+ON_NurbsCurve* Circle2d(double cx, double cy, double r) {
   // Nine control points, quarter arcs of weight sqrt(2)/2 at the corners.
   auto* c = new ON_NurbsCurve(2, true, 3, 9);
   const double w = std::sqrt(0.5);
@@ -29,13 +26,11 @@ ON_NurbsCurve* Circle2d(double cx, double cy, double r)
     c->SetCV(i, ON_4dPoint((cx + r * px[i]) * wi, (cy + r * py[i]) * wi, 0.0, wi));
   }
   const double knots[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
-  for (int k = 0; k < 10; ++k)
-    c->m_knot[k] = knots[k];
+  for (int k = 0; k < 10; ++k) c->m_knot[k] = knots[k];
   return c;
 }
 
-std::unique_ptr<ON_Extrusion> BoxWithHole()
-{
+std::unique_ptr<ON_Extrusion> BoxWithHole() {
   auto e = std::make_unique<ON_Extrusion>();
   EXPECT_TRUE(e->SetPathAndUp(ON_3dPoint(1, 2, 0), ON_3dPoint(1, 2, 5), ON_3dVector(0, 1, 0)));
   EXPECT_TRUE(e->SetOuterProfile(Polygon2d({{-2, -1.5}, {2, -1.5}, {2, 1.5}, {-2, 1.5}}), true));
@@ -43,8 +38,7 @@ std::unique_ptr<ON_Extrusion> BoxWithHole()
   return e;
 }
 
-std::unique_ptr<ON_Extrusion> OpenZigZag()
-{
+std::unique_ptr<ON_Extrusion> OpenZigZag() {
   auto e = std::make_unique<ON_Extrusion>();
   EXPECT_TRUE(e->SetPathAndUp(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0), ON_3dVector(0, 0, 1)));
   ON_Polyline pl;
@@ -58,8 +52,7 @@ std::unique_ptr<ON_Extrusion> OpenZigZag()
   return e;
 }
 
-std::unique_ptr<ON_Extrusion> MiteredCylinder()
-{
+std::unique_ptr<ON_Extrusion> MiteredCylinder() {
   auto e = std::make_unique<ON_Extrusion>();
   EXPECT_TRUE(e->SetPathAndUp(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 8), ON_3dVector(0, 1, 0)));
   EXPECT_TRUE(e->SetOuterProfile(Circle2d(0, 0, 2), true));
@@ -68,12 +61,10 @@ std::unique_ptr<ON_Extrusion> MiteredCylinder()
   return e;
 }
 
-int OpenEdgeCount(const ON_Brep& brep)
-{
+int OpenEdgeCount(const ON_Brep& brep) {
   int open = 0;
   for (int ei = 0; ei < brep.m_E.Count(); ++ei)
-    if (brep.m_E[ei].m_ti.Count() != 2)
-      ++open;
+    if (brep.m_E[ei].m_ti.Count() != 2) ++open;
   return open;
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 using ontest::MakeMesh;
 
-ON_Mesh RichMesh(int grid)
-{
+ON_Mesh RichMesh(int grid) {
   // A grid of quads with normals, colours and texture coordinates.
   ON_Mesh m;
   for (int j = 0; j <= grid; ++j)
@@ -33,30 +32,23 @@ ON_Mesh RichMesh(int grid)
   return m;
 }
 
-void ExpectSameMesh(const ON_Mesh& a, const ON_Mesh& b)
-{
+void ExpectSameMesh(const ON_Mesh& a, const ON_Mesh& b) {
   ASSERT_EQ(a.VertexCount(), b.VertexCount());
   ASSERT_EQ(a.FaceCount(), b.FaceCount());
-  for (int i = 0; i < a.VertexCount(); ++i)
-    ASSERT_EQ(a.m_V[i], b.m_V[i]) << i;
+  for (int i = 0; i < a.VertexCount(); ++i) ASSERT_EQ(a.m_V[i], b.m_V[i]) << i;
   for (int i = 0; i < a.FaceCount(); ++i)
-    for (int k = 0; k < 4; ++k)
-      ASSERT_EQ(a.m_F[i].vi[k], b.m_F[i].vi[k]) << i;
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(a.m_F[i].vi[k], b.m_F[i].vi[k]) << i;
   ASSERT_EQ(a.HasVertexNormals(), b.HasVertexNormals());
-  for (int i = 0; i < a.m_N.Count(); ++i)
-    ASSERT_EQ(a.m_N[i], b.m_N[i]);
+  for (int i = 0; i < a.m_N.Count(); ++i) ASSERT_EQ(a.m_N[i], b.m_N[i]);
   ASSERT_EQ(a.HasVertexColors(), b.HasVertexColors());
-  for (int i = 0; i < a.m_C.Count(); ++i)
-    ASSERT_EQ(a.m_C[i], b.m_C[i]);
+  for (int i = 0; i < a.m_C.Count(); ++i) ASSERT_EQ(a.m_C[i], b.m_C[i]);
   ASSERT_EQ(a.HasTextureCoordinates(), b.HasTextureCoordinates());
-  for (int i = 0; i < a.m_T.Count(); ++i)
-    ASSERT_TRUE(a.m_T[i].x == b.m_T[i].x && a.m_T[i].y == b.m_T[i].y);
+  for (int i = 0; i < a.m_T.Count(); ++i) ASSERT_TRUE(a.m_T[i].x == b.m_T[i].x && a.m_T[i].y == b.m_T[i].y);
 }
 
 class MeshArchive : public ::testing::TestWithParam<int> {};
 
-TEST_P(MeshArchive, RoundTripOfSmallAndLargeMeshes)
-{
+TEST_P(MeshArchive, RoundTripOfSmallAndLargeMeshes) {
   // Sizes pick each face index width: bytes, shorts and ints.
   for (int grid : {3, 40, 300}) {
     const ON_Mesh m = RichMesh(grid);
@@ -71,8 +63,7 @@ TEST_P(MeshArchive, RoundTripOfSmallAndLargeMeshes)
   }
 }
 
-TEST_P(MeshArchive, MeshWithoutOptionalArraysAndWithMeshParameters)
-{
+TEST_P(MeshArchive, MeshWithoutOptionalArraysAndWithMeshParameters) {
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   ON_MeshParameters mp;
   mp.m_tolerance = 0.25;
@@ -86,8 +77,7 @@ TEST_P(MeshArchive, MeshWithoutOptionalArraysAndWithMeshParameters)
   EXPECT_EQ(*read->MeshParameters(), mp);
 }
 
-TEST_P(MeshArchive, PointAndPointCloud)
-{
+TEST_P(MeshArchive, PointAndPointCloud) {
   const ON_Point pt(1.5, -2.0, 3.25);
   auto back = ontest::RoundTrip(pt, GetParam());
   ASSERT_TRUE(back);
@@ -111,8 +101,7 @@ TEST_P(MeshArchive, PointAndPointCloud)
   EXPECT_EQ(read->m_C[10], ON_Color(10, 20, 30));
 }
 
-TEST_P(MeshArchive, TruncatedOrCorruptMeshFailsCleanly)
-{
+TEST_P(MeshArchive, TruncatedOrCorruptMeshFailsCleanly) {
   const int version = GetParam();
   const ontest::QuietErrors quiet;
   const ON_Mesh m = RichMesh(10);
@@ -131,13 +120,11 @@ TEST_P(MeshArchive, TruncatedOrCorruptMeshFailsCleanly)
 INSTANTIATE_TEST_SUITE_P(Versions, MeshArchive, ::testing::Values(2, 3, 4));
 
 // Writes the fixed header of a mesh chunk of the given version.
-void WriteMeshHeader(ON_BinaryArchive& out, int major, int minor, int vcount, int fcount)
-{
+void WriteMeshHeader(ON_BinaryArchive& out, int major, int minor, int vcount, int fcount) {
   out.Write3dmChunkVersion(major, minor);
   out.WriteInt(vcount);
   out.WriteInt(fcount);
-  for (int i = 0; i < 4; ++i)
-    out.WriteInterval(ON_Interval(0.0, 1.0));
+  for (int i = 0; i < 4; ++i) out.WriteInterval(ON_Interval(0.0, 1.0));
   const double scale[2] = {0.0, 0.0};
   out.WriteDouble(2, scale);
   const float boxes[16] = {0};
@@ -145,15 +132,13 @@ void WriteMeshHeader(ON_BinaryArchive& out, int major, int minor, int vcount, in
   out.WriteFloat(6, boxes);
   out.WriteFloat(4, boxes);
   out.WriteInt(-1);
-  for (int i = 0; i < 5; ++i)
-    out.WriteChar(static_cast<unsigned char>(0));
+  for (int i = 0; i < 5; ++i) out.WriteChar(static_cast<unsigned char>(0));
 }
 
-TEST(MeshArchive, ReadsUncompressedVersion1Layout)
-{
+TEST(MeshArchive, ReadsUncompressedVersion1Layout) {
   ON_Write3dmBufferArchive out(0, 0, 2, 200707180u);
   WriteMeshHeader(out, 1, 2, 3, 1);
-  out.WriteInt(1); // one-byte indices
+  out.WriteInt(1);  // one-byte indices
   const unsigned char face[4] = {0, 1, 2, 2};
   out.WriteChar(4, face);
   ON_SimpleArray<ON_3fPoint> V;
@@ -161,14 +146,13 @@ TEST(MeshArchive, ReadsUncompressedVersion1Layout)
   V.Append(ON_3fPoint(1.0f, 0.0f, 0.0f));
   V.Append(ON_3fPoint(0.0f, 1.0f, 0.0f));
   out.WriteArray(V);
-  out.WriteInt(0); // normals
-  out.WriteInt(0); // texture coordinates
-  out.WriteInt(0); // curvatures
+  out.WriteInt(0);  // normals
+  out.WriteInt(0);  // texture coordinates
+  out.WriteInt(0);  // curvatures
   ON_SimpleArray<ON_Color> C;
-  for (int i = 0; i < 3; ++i)
-    C.Append(ON_Color(1, 2, 3));
+  for (int i = 0; i < 3; ++i) C.Append(ON_Color(1, 2, 3));
   out.WriteArray(C);
-  out.WriteInt(0); // packed texture rotation (1.2)
+  out.WriteInt(0);  // packed texture rotation (1.2)
 
   ON_Read3dmBufferArchive in(out.SizeOfArchive(), out.Buffer(), true, 2, 200707180u);
   ON_Mesh m;
@@ -180,8 +164,7 @@ TEST(MeshArchive, ReadsUncompressedVersion1Layout)
   EXPECT_TRUE(m.IsValid());
 }
 
-TEST(MeshArchive, WrongCompressedSizeIsRejected)
-{
+TEST(MeshArchive, WrongCompressedSizeIsRejected) {
   // Claims 1000 vertices but stores the point buffer of 2.
   ON_Write3dmBufferArchive out(0, 0, 4, 200707180u);
   WriteMeshHeader(out, 3, 4, 1000, 0);
@@ -194,8 +177,7 @@ TEST(MeshArchive, WrongCompressedSizeIsRejected)
   EXPECT_EQ(m.VertexCount(), 0);
 }
 
-TEST(MeshArchive, HugeFaceCountIsRejectedBeforeAllocating)
-{
+TEST(MeshArchive, HugeFaceCountIsRejectedBeforeAllocating) {
   ON_Write3dmBufferArchive out(0, 0, 4, 200707180u);
   WriteMeshHeader(out, 3, 4, 3, 0x7FFFFFF0);
   out.WriteInt(4);
@@ -204,8 +186,7 @@ TEST(MeshArchive, HugeFaceCountIsRejectedBeforeAllocating)
   EXPECT_FALSE(m.Read(in));
 }
 
-TEST(MeshClasses, NamesAndCast)
-{
+TEST(MeshClasses, NamesAndCast) {
   const ON_Mesh mesh;
   const ON_Point point;
   const ON_PointCloud cloud;
@@ -215,7 +196,10 @@ TEST(MeshClasses, NamesAndCast)
   EXPECT_NE(ON_Mesh::Cast(&mesh), nullptr);
   EXPECT_EQ(ON_Mesh::Cast(&point), nullptr);
   EXPECT_EQ(ON_Point::Cast(&cloud), nullptr);
-  const struct { const char* name; const char* uuid; } ids[] = {
+  const struct {
+    const char* name;
+    const char* uuid;
+  } ids[] = {
       {"ON_Mesh", "4ED7D4E4-E947-11d3-BFE5-0010830122F0"},
       {"ON_Point", "C3101A1D-F157-11d3-BFE7-0010830122F0"},
       {"ON_PointCloud", "2488F347-F8FA-11d3-BFEC-0010830122F0"},
@@ -227,8 +211,7 @@ TEST(MeshClasses, NamesAndCast)
   }
 }
 
-TEST(PointCloud, AppendPointAndDuplicate)
-{
+TEST(PointCloud, AppendPointAndDuplicate) {
   ON_PointCloud cloud;
   cloud.AppendPoint(ON_3dPoint(1, 2, 3));
   cloud.AppendPoint(ON_3dPoint(4, 5, 6));
@@ -242,4 +225,4 @@ TEST(PointCloud, AppendPointAndDuplicate)
   EXPECT_EQ(bb.m_max, ON_3dPoint(4, 5, 6));
 }
 
-} // namespace
+}  // namespace

@@ -14,15 +14,14 @@ using ontest::MakeMesh;
 struct QuadCase {
   const char* name;
   ON_3dPoint v[4];
-  bool split_02; // true: diagonal 0-2 is the shorter one
+  bool split_02;  // true: diagonal 0-2 is the shorter one
 };
 
 void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
 class QuadSplit : public ::testing::TestWithParam<QuadCase> {};
 
-TEST_P(QuadSplit, AlongTheShorterDiagonal)
-{
+TEST_P(QuadSplit, AlongTheShorterDiagonal) {
   const QuadCase& c = GetParam();
   ON_Mesh m = MakeMesh({c.v[0], c.v[1], c.v[2], c.v[3]}, {{0, 1, 2, 3}});
   m.ComputeFaceNormals();
@@ -49,31 +48,27 @@ TEST_P(QuadSplit, AlongTheShorterDiagonal)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Quads, QuadSplit,
-    ::testing::Values(
-        // A kite long along 1-3: the 0-2 diagonal is shorter.
-        QuadCase{"short_02", {{0, 0, 0}, {1, -3, 0}, {2, 0, 0}, {1, 3, 0}}, true},
-        // Long along 0-2: split along 1-3.
-        QuadCase{"short_13", {{0, 0, 0}, {3, -1, 0}, {6, 0, 0}, {3, 1, 0}}, false},
-        // A square: equal diagonals use 0-2.
-        QuadCase{"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true},
-        // Non-planar quad, 1-3 shorter.
-        QuadCase{"bent_13", {{0, 0, 0}, {2, 0, 1}, {4, 4, 0}, {0, 2, 1}}, false}),
-    [](const ::testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quads, QuadSplit,
+                         ::testing::Values(
+                             // A kite long along 1-3: the 0-2 diagonal is shorter.
+                             QuadCase{"short_02", {{0, 0, 0}, {1, -3, 0}, {2, 0, 0}, {1, 3, 0}}, true},
+                             // Long along 0-2: split along 1-3.
+                             QuadCase{"short_13", {{0, 0, 0}, {3, -1, 0}, {6, 0, 0}, {3, 1, 0}}, false},
+                             // A square: equal diagonals use 0-2.
+                             QuadCase{"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true},
+                             // Non-planar quad, 1-3 shorter.
+                             QuadCase{"bent_13", {{0, 0, 0}, {2, 0, 1}, {4, 4, 0}, {0, 2, 1}}, false}),
+                         [](const ::testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
 
-TEST(QuadSplit, TrianglesAndQuadsTogether)
-{
-  ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
-                       {{1, 4, 2}, {0, 1, 2, 3}});
+TEST(QuadSplit, TrianglesAndQuadsTogether) {
+  ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{1, 4, 2}, {0, 1, 2, 3}});
   EXPECT_TRUE(m.ConvertQuadsToTriangles());
   ASSERT_EQ(m.FaceCount(), 3);
-  EXPECT_TRUE(FaceIs(m.m_F[0], 1, 4, 2, 2)); // untouched
-  EXPECT_TRUE(m.m_F[2].IsTriangle());        // second half goes to the end
+  EXPECT_TRUE(FaceIs(m.m_F[0], 1, 4, 2, 2));  // untouched
+  EXPECT_TRUE(m.m_F[2].IsTriangle());         // second half goes to the end
 }
 
-TEST(Compact, DropsDegenerateFacesAndUnusedVertices)
-{
+TEST(Compact, DropsDegenerateFacesAndUnusedVertices) {
   // Vertex 4 is unused; vertex 5 sits on vertex 2.
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {9, 9, 9}, {1, 1, 0}, {2, 2, 0}},
                        {{0, 1, 2, 3},  // good quad
@@ -81,17 +76,16 @@ TEST(Compact, DropsDegenerateFacesAndUnusedVertices)
                         {2, 5, 6},     // two corners at one location
                         {0, 1, 7},     // index out of range
                         {1, 6, 2}});   // good triangle
-  for (int i = 0; i < m.VertexCount(); ++i)
-    m.m_C.Append(ON_Color(i, 0, 0));
+  for (int i = 0; i < m.VertexCount(); ++i) m.m_C.Append(ON_Color(i, 0, 0));
   ASSERT_TRUE(m.HasVertexColors());
   EXPECT_FALSE(m.IsValid());
 
   ASSERT_TRUE(m.Compact());
   EXPECT_TRUE(m.IsValid());
   ASSERT_EQ(m.FaceCount(), 2);
-  EXPECT_EQ(m.VertexCount(), 5); // 4 and 5 are gone
+  EXPECT_EQ(m.VertexCount(), 5);  // 4 and 5 are gone
   EXPECT_TRUE(FaceIs(m.m_F[0], 0, 1, 2, 3));
-  EXPECT_TRUE(FaceIs(m.m_F[1], 1, 4, 2, 2)); // old vertex 6 is now 4
+  EXPECT_TRUE(FaceIs(m.m_F[1], 1, 4, 2, 2));  // old vertex 6 is now 4
   EXPECT_EQ(m.Vertex(4), ON_3dPoint(2, 2, 0));
   // Colours stay with their vertices.
   ASSERT_TRUE(m.HasVertexColors());
@@ -99,8 +93,7 @@ TEST(Compact, DropsDegenerateFacesAndUnusedVertices)
   EXPECT_EQ(m.m_C[3].Red(), 3);
 }
 
-TEST(Compact, QuadWithTwoCornersTogetherBecomesATriangle)
-{
+TEST(Compact, QuadWithTwoCornersTogetherBecomesATriangle) {
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}, {{0, 1, 2, 3}});
   ASSERT_TRUE(m.Compact());
   ASSERT_EQ(m.FaceCount(), 1);
@@ -109,11 +102,9 @@ TEST(Compact, QuadWithTwoCornersTogetherBecomesATriangle)
   EXPECT_TRUE(m.IsValid());
 }
 
-TEST(Topology, CoincidentVerticesShareATopologicalVertex)
-{
+TEST(Topology, CoincidentVerticesShareATopologicalVertex) {
   // Two triangles sharing an edge, each with its own copies of the shared corners.
-  ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-                       {{0, 1, 2}, {3, 4, 5}});
+  ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {3, 4, 5}});
   const ON_MeshTopology& top = m.Topology();
   EXPECT_EQ(top.m_mesh, &m);
   EXPECT_TRUE(top.IsValid());
@@ -122,8 +113,7 @@ TEST(Topology, CoincidentVerticesShareATopologicalVertex)
   EXPECT_EQ(top.m_topv_map[1], top.m_topv_map[3]);
   EXPECT_EQ(top.m_topv_map[2], top.m_topv_map[5]);
   EXPECT_NE(top.m_topv_map[0], top.m_topv_map[4]);
-  for (int vi = 0; vi < 6; ++vi)
-    EXPECT_EQ(top.TopVertexPoint(top.m_topv_map[vi]), m.Vertex(vi)) << vi;
+  for (int vi = 0; vi < 6; ++vi) EXPECT_EQ(top.TopVertexPoint(top.m_topv_map[vi]), m.Vertex(vi)) << vi;
   EXPECT_EQ(top.m_topv[top.m_topv_map[1]].m_v_count, 2);
   EXPECT_EQ(top.TopEdgeCount(), 5);
   const int shared = top.TopEdge(top.m_topv_map[1], top.m_topv_map[2]);
@@ -134,8 +124,7 @@ TEST(Topology, CoincidentVerticesShareATopologicalVertex)
   EXPECT_FALSE(m.IsClosed());
 }
 
-TEST(Topology, FollowsChangesAndCopies)
-{
+TEST(Topology, FollowsChangesAndCopies) {
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   EXPECT_EQ(m.Topology().TopVertexCount(), 3);
   m.SetVertex(3, ON_3dPoint(1, 0, 0));
@@ -153,8 +142,7 @@ struct NormalCase {
   ON_3dVector normal;
 };
 
-TEST(FaceNormals, FromCornerOrder)
-{
+TEST(FaceNormals, FromCornerOrder) {
   const NormalCase cases[] = {
       {"ccw_triangle", {0, 1, 2}, {0, 0, 1}},
       {"cw_triangle", {0, 2, 1}, {0, 0, -1}},
@@ -174,8 +162,7 @@ TEST(FaceNormals, FromCornerOrder)
   EXPECT_FALSE(flat.ComputeFaceNormals());
 }
 
-TEST(VertexNormals, AverageOfTheFaces)
-{
+TEST(VertexNormals, AverageOfTheFaces) {
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {0, 3, 1}});
   ASSERT_TRUE(m.ComputeVertexNormals());
   ASSERT_TRUE(m.HasVertexNormals());
@@ -195,17 +182,14 @@ void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshAppend : public ::testing::TestWithParam<AppendCase> {};
 
-TEST_P(MeshAppend, KeepsPerVertexArraysOnlyWhenBothHaveThem)
-{
+TEST_P(MeshAppend, KeepsPerVertexArraysOnlyWhenBothHaveThem) {
   const AppendCase& c = GetParam();
   ON_Mesh a = c.a_empty ? ON_Mesh() : MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 3, 2}});
   ON_Mesh b = MakeMesh({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}, {{0, 1, 2}});
   if (c.a_colors)
-    for (int i = 0; i < a.VertexCount(); ++i)
-      a.m_C.Append(ON_Color(255, 0, 0));
+    for (int i = 0; i < a.VertexCount(); ++i) a.m_C.Append(ON_Color(255, 0, 0));
   if (c.b_colors)
-    for (int i = 0; i < b.VertexCount(); ++i)
-      b.m_C.Append(ON_Color(0, 0, 255));
+    for (int i = 0; i < b.VertexCount(); ++i) b.m_C.Append(ON_Color(0, 0, 255));
   const int va = a.VertexCount(), fa = a.FaceCount();
   a.Append(b);
   EXPECT_EQ(a.VertexCount(), va + 3);
@@ -218,33 +202,29 @@ TEST_P(MeshAppend, KeepsPerVertexArraysOnlyWhenBothHaveThem)
   EXPECT_TRUE(a.IsValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, MeshAppend,
-    ::testing::Values(AppendCase{"both", true, true, false, true},
-                      AppendCase{"only_first", true, false, false, false},
-                      AppendCase{"only_second", false, true, false, false},
-                      AppendCase{"neither", false, false, false, false},
-                      AppendCase{"into_empty", false, true, true, true}),
-    [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, MeshAppend,
+                         ::testing::Values(AppendCase{"both", true, true, false, true},
+                                           AppendCase{"only_first", true, false, false, false},
+                                           AppendCase{"only_second", false, true, false, false},
+                                           AppendCase{"neither", false, false, false, false},
+                                           AppendCase{"into_empty", false, true, true, true}),
+                         [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
 
-TEST(MeshAppend, NormalsAndQuadsOfSeveralMeshes)
-{
+TEST(MeshAppend, NormalsAndQuadsOfSeveralMeshes) {
   ON_Mesh total;
   ON_Mesh quad = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
   quad.ComputeVertexNormals();
-  for (int i = 0; i < 3; ++i)
-    total.Append(quad);
+  for (int i = 0; i < 3; ++i) total.Append(quad);
   EXPECT_EQ(total.VertexCount(), 12);
   EXPECT_EQ(total.QuadCount(), 3);
   EXPECT_TRUE(total.HasVertexNormals());
   EXPECT_TRUE(total.HasFaceNormals());
   EXPECT_TRUE(FaceIs(total.m_F[2], 8, 9, 10, 11));
-  total.Append(total); // appending itself doubles it
+  total.Append(total);  // appending itself doubles it
   EXPECT_EQ(total.FaceCount(), 6);
 }
 
-TEST(MeshCopy, IsDeepAndDestroyEmpties)
-{
+TEST(MeshCopy, IsDeepAndDestroyEmpties) {
   ON_Mesh a = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   a.ComputeVertexNormals();
   ON_Mesh b(a);
@@ -264,8 +244,7 @@ TEST(MeshCopy, IsDeepAndDestroyEmpties)
   EXPECT_FALSE(a.IsValid());
 }
 
-TEST(MeshValidity, RejectsBadMeshes)
-{
+TEST(MeshValidity, RejectsBadMeshes) {
   EXPECT_FALSE(ON_Mesh().IsValid());
   EXPECT_TRUE(MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}).IsValid());
   EXPECT_FALSE(MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 3}}).IsValid());
@@ -276,8 +255,7 @@ TEST(MeshValidity, RejectsBadMeshes)
   EXPECT_FALSE(nan_vertex.IsValid());
 }
 
-TEST(MeshTransform, MovesVerticesAndKeepsNormalsUnit)
-{
+TEST(MeshTransform, MovesVerticesAndKeepsNormalsUnit) {
   ON_Mesh m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   m.ComputeVertexNormals();
   ON_Xform x;
@@ -292,4 +270,4 @@ TEST(MeshTransform, MovesVerticesAndKeepsNormalsUnit)
   EXPECT_EQ(bb.m_max, ON_3dPoint(2, 1, 3));
 }
 
-} // namespace
+}  // namespace

@@ -14,12 +14,10 @@ inline std::string ClassName(const ON_Object& obj) { return obj.ClassId()->Class
 
 // Mesh from vertex coordinates and faces given as 4 indices each.
 inline ON_Mesh MakeMesh(std::initializer_list<ON_3dPoint> vertices,
-                        std::initializer_list<std::initializer_list<int>> faces)
-{
+                        std::initializer_list<std::initializer_list<int>> faces) {
   ON_Mesh m;
   int i = 0;
-  for (const ON_3dPoint& p : vertices)
-    m.SetVertex(i++, p);
+  for (const ON_3dPoint& p : vertices) m.SetVertex(i++, p);
   int fi = 0;
   for (const auto& f : faces) {
     const int* v = f.begin();
@@ -31,9 +29,8 @@ inline ON_Mesh MakeMesh(std::initializer_list<ON_3dPoint> vertices,
   return m;
 }
 
-inline bool FaceIs(const ON_MeshFace& f, int a, int b, int c, int d)
-{
+inline bool FaceIs(const ON_MeshFace& f, int a, int b, int c, int d) {
   return f.vi[0] == a && f.vi[1] == b && f.vi[2] == c && f.vi[3] == d;
 }
 
-} // namespace ontest
+}  // namespace ontest

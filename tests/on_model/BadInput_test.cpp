@@ -30,7 +30,10 @@ std::string SmallFile(int version) {
   mesh->m_V.Append(ON_3fPoint(1.f, 0.f, 0.f));
   mesh->m_V.Append(ON_3fPoint(0.f, 1.f, 0.f));
   ON_MeshFace f;
-  f.vi[0] = 0; f.vi[1] = 1; f.vi[2] = 2; f.vi[3] = 2;
+  f.vi[0] = 0;
+  f.vi[1] = 1;
+  f.vi[2] = 2;
+  f.vi[3] = 2;
   mesh->m_F.Append(f);
   ONX_Model_Object& o = model.m_object_table.AppendNew();
   o.m_object = mesh;
@@ -51,9 +54,9 @@ TEST(BadInput, FuzzSeedsRunOnce) {
 }
 
 TEST(BadInput, EmptyAndForeignBytesFail) {
-  for (const std::string& bytes : {std::string(), std::string("3D Geometry"), std::string(4096, 'x'),
-                                   std::string("3D Geometry File Format        0"),
-                                   std::string("3D Geometry File Format       7X")}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("3D Geometry"), std::string(4096, 'x'),
+        std::string("3D Geometry File Format        0"), std::string("3D Geometry File Format       7X")}) {
     ONX_Model model;
     EXPECT_FALSE(ReadBytes(bytes, model)) << bytes.substr(0, 40);
   }
@@ -135,7 +138,8 @@ TEST(BadInput, DamagedVersion1LegacyRecordsNeverCrash) {
     const char* file;
     unsigned int stuff_tcode;
   };
-  for (const Case& c : {Case{"v1_three_curves.3dm", TCODE_LEGACY_CRVSTUFF}, Case{"v1_five_solids.3dm", TCODE_LEGACY_SHLSTUFF}}) {
+  for (const Case& c :
+       {Case{"v1_three_curves.3dm", TCODE_LEGACY_CRVSTUFF}, Case{"v1_five_solids.3dm", TCODE_LEGACY_SHLSTUFF}}) {
     const std::string good = veltest::ReadFileBytes(veltest::CorpusDir() / "3dm" / "v1" / c.file);
     const std::string key(reinterpret_cast<const char*>(&c.stuff_tcode), 4);
     const std::size_t at = good.find(key);

@@ -63,9 +63,9 @@ TEST_F(ModelOperations, CleanModelAuditsWithoutLines) {
 // Each problem gives one line; without repair nothing changes, with repair
 // the problems are fixed and counted.
 TEST_F(ModelOperations, AuditReportsOneLinePerProblemAndRepairsOnlyWhenAsked) {
-  model_.m_object_table[0].m_attributes.m_uuid = ON_nil_uuid;   // no id
-  model_.m_object_table[1].m_attributes.m_layer_index = 7;      // no such layer
-  model_.m_layer_table[1].m_layer_index = 5;                    // wrong index
+  model_.m_object_table[0].m_attributes.m_uuid = ON_nil_uuid;               // no id
+  model_.m_object_table[1].m_attributes.m_layer_index = 7;                  // no such layer
+  model_.m_layer_table[1].m_layer_index = 5;                                // wrong index
   model_.m_layer_table[1].m_layer_id = model_.m_layer_table[0].m_layer_id;  // repeated id
 
   int repairs = 0;

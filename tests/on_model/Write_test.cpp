@@ -32,16 +32,23 @@ void AddObject(ONX_Model& model, ON_Object* object, int layer, std::vector<Expec
 
 ON_Mesh* MakeMesh() {
   auto mesh = std::make_unique<ON_Mesh>();
-  const float xyz[5][3] = {{0.1f, 0.2f, 0.3f}, {1.5f, 0.25f, 0.f}, {1.25f, 1.75f, 0.5f}, {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f}};
+  const float xyz[5][3] = {
+      {0.1f, 0.2f, 0.3f}, {1.5f, 0.25f, 0.f}, {1.25f, 1.75f, 0.5f}, {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f}};
   for (const auto& p : xyz) {
     mesh->m_V.Append(ON_3fPoint(p[0], p[1], p[2]));
     mesh->m_N.Append(ON_3fVector(0.f, 0.f, 1.f));
     mesh->m_C.Append(ON_Color(255, 128, 0));
   }
   ON_MeshFace quad;
-  quad.vi[0] = 0; quad.vi[1] = 1; quad.vi[2] = 2; quad.vi[3] = 3;
+  quad.vi[0] = 0;
+  quad.vi[1] = 1;
+  quad.vi[2] = 2;
+  quad.vi[3] = 3;
   ON_MeshFace tri;
-  tri.vi[0] = 1; tri.vi[1] = 4; tri.vi[2] = 2; tri.vi[3] = 2;
+  tri.vi[0] = 1;
+  tri.vi[1] = 4;
+  tri.vi[2] = 2;
+  tri.vi[3] = 2;
   mesh->m_F.Append(quad);
   mesh->m_F.Append(tri);
   return mesh.release();
@@ -177,8 +184,7 @@ void CompareWithReference(const ONX_Model& model, const std::vector<Expected>& e
       EXPECT_EQ(obj["normals"].Int(), m->m_N.Count());
       EXPECT_EQ(obj["colors"].Int(), m->m_C.Count());
       for (int v = 0; v < m->m_V.Count(); ++v)
-        for (int k = 0; k < 3; ++k)
-          EXPECT_EQ(static_cast<float>(obj["all"][v][k].num), m->m_V[v][k]) << "vertex " << v;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(static_cast<float>(obj["all"][v][k].num), m->m_V[v][k]) << "vertex " << v;
       for (int f = 0; f < m->m_F.Count(); ++f)
         for (int k = 0; k < 4; ++k) EXPECT_EQ(obj["faceList"][f][k].Int(), m->m_F[f].vi[k]) << "face " << f;
     } else if (const ON_PointCloud* pc = ON_PointCloud::Cast(o.m_object)) {

@@ -12,21 +12,18 @@ namespace {
 
 class AnnotationRoundTrip : public ::testing::TestWithParam<int> {};
 
-ON_Plane TiltedPlane()
-{
+ON_Plane TiltedPlane() {
   return ON_Plane(ON_3dPoint(1.0, 2.0, 3.0), ON_3dVector(1.0, 1.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
 }
 
-void ExpectSamePlane(const ON_Plane& a, const ON_Plane& b)
-{
+void ExpectSamePlane(const ON_Plane& a, const ON_Plane& b) {
   EXPECT_EQ(a.origin, b.origin);
   EXPECT_EQ(a.xaxis, b.xaxis);
   EXPECT_EQ(a.yaxis, b.yaxis);
   EXPECT_EQ(a.zaxis, b.zaxis);
 }
 
-TEST_P(AnnotationRoundTrip, TextEntity2KeepsPlaneTextHeightAndStyle)
-{
+TEST_P(AnnotationRoundTrip, TextEntity2KeepsPlaneTextHeightAndStyle) {
   ON_TextEntity2 text;
   text.SetStyleIndex(2);
   text.SetPlane(TiltedPlane());
@@ -45,8 +42,7 @@ TEST_P(AnnotationRoundTrip, TextEntity2KeepsPlaneTextHeightAndStyle)
   EXPECT_EQ(back->TextDisplayMode(), ON::dtHorizontal);
 }
 
-TEST_P(AnnotationRoundTrip, Leader2KeepsItsPointsInOrder)
-{
+TEST_P(AnnotationRoundTrip, Leader2KeepsItsPointsInOrder) {
   ON_Leader2 leader;
   leader.SetPlane(ON_Plane(ON_3dPoint(0, 0, 5), ON_3dVector(0, 0, 1)));
   leader.SetStyleIndex(0);
@@ -72,8 +68,7 @@ TEST_P(AnnotationRoundTrip, Leader2KeepsItsPointsInOrder)
   }
 }
 
-TEST_P(AnnotationRoundTrip, AngularDimension2KeepsAngleAndRadius)
-{
+TEST_P(AnnotationRoundTrip, AngularDimension2KeepsAngleAndRadius) {
   ON_AngularDimension2 dim;
   dim.SetAngle(0.75);
   dim.SetRadius(12.0);
@@ -87,11 +82,9 @@ TEST_P(AnnotationRoundTrip, AngularDimension2KeepsAngleAndRadius)
   EXPECT_NEAR(back->NumericValue(), 0.75 * 180.0 / ON_PI, 1e-12);
 }
 
-TEST_P(AnnotationRoundTrip, LinearAndRadialDimensionsKeepTheirPoints)
-{
+TEST_P(AnnotationRoundTrip, LinearAndRadialDimensionsKeepTheirPoints) {
   ON_LinearDimension2 linear;
-  for (int i = 0; i < 4; i++)
-    linear.SetPoint(i, ON_3dPoint(i * 2.0, i, 0));
+  for (int i = 0; i < 4; i++) linear.SetPoint(i, ON_3dPoint(i * 2.0, i, 0));
   auto l = RoundTrip(linear, GetParam());
   ASSERT_TRUE(l);
   // old readers get a fifth point for the text; it comes back as written
@@ -101,8 +94,7 @@ TEST_P(AnnotationRoundTrip, LinearAndRadialDimensionsKeepTheirPoints)
 
   ON_RadialDimension2 radial;
   radial.SetType(ON::dtDimDiameter);
-  for (int i = 0; i < 4; i++)
-    radial.SetPoint(i, ON_3dPoint(i, 0, 0));
+  for (int i = 0; i < 4; i++) radial.SetPoint(i, ON_3dPoint(i, 0, 0));
   auto r = RoundTrip(radial, GetParam());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Type(), ON::dtDimDiameter);
@@ -110,8 +102,7 @@ TEST_P(AnnotationRoundTrip, LinearAndRadialDimensionsKeepTheirPoints)
   EXPECT_DOUBLE_EQ(r->NumericValue(), 2.0);
 }
 
-TEST_P(AnnotationRoundTrip, FirstGenerationTextAndLeader)
-{
+TEST_P(AnnotationRoundTrip, FirstGenerationTextAndLeader) {
   ON_TextEntity text;
   text.SetPlane(TiltedPlane());
   text.SetUserText(L"old text");
@@ -147,8 +138,7 @@ TEST_P(AnnotationRoundTrip, FirstGenerationTextAndLeader)
   EXPECT_DOUBLE_EQ(a->Radius(), 4.0);
 }
 
-TEST_P(AnnotationRoundTrip, DotsAndArrows)
-{
+TEST_P(AnnotationRoundTrip, DotsAndArrows) {
   ON_TextDot dot;
   dot.SetPoint(ON_3dPoint(1, 2, 3));
   dot.SetTextString(L"P1");
@@ -177,12 +167,9 @@ TEST_P(AnnotationRoundTrip, DotsAndArrows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, AnnotationRoundTrip, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "V" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "V" + std::to_string(info.param); });
 
-TEST(Annotation, RotateTurnsThePlaneAboutTheAxis)
-{
+TEST(Annotation, RotateTurnsThePlaneAboutTheAxis) {
   ON_TextEntity2 text;
   text.SetPlane(ON_Plane(ON_3dPoint(1, 0, 0), ON_3dVector(0, 0, 1)));
   ASSERT_TRUE(text.Rotate(ON_PI / 2.0, ON_3dVector(0, 0, 1), ON_3dPoint(1, 0, 0)));
@@ -193,8 +180,7 @@ TEST(Annotation, RotateTurnsThePlaneAboutTheAxis)
   EXPECT_NEAR(p.xaxis.y, 1.0, 1e-12);
 }
 
-TEST(Annotation, BoundingBoxCoversThePointsInTheWorld)
-{
+TEST(Annotation, BoundingBoxCoversThePointsInTheWorld) {
   ON_Leader2 leader;
   leader.SetPlane(ON_Plane(ON_3dPoint(0, 0, 2), ON_3dVector(0, 0, 1)));
   leader.AddPoint(ON_2dPoint(-1, 0));
@@ -204,8 +190,7 @@ TEST(Annotation, BoundingBoxCoversThePointsInTheWorld)
   EXPECT_EQ(box.m_max, ON_3dPoint(3, 4, 2));
 }
 
-TEST(Annotation, FormulaStaysInMemoryAndSetPointAppendsAtTheEnd)
-{
+TEST(Annotation, FormulaStaysInMemoryAndSetPointAppendsAtTheEnd) {
   ON_TextEntity2 text;
   text.SetTextFormula(L"%<Area>%");
   text.SetTextValue(L"12.5");

@@ -12,8 +12,7 @@ using ontables_test::RoundTrip;
 
 namespace {
 
-ON_3dmObjectAttributes SampleAttributes()
-{
+ON_3dmObjectAttributes SampleAttributes() {
   ON_3dmObjectAttributes a;
   a.m_uuid = MakeUuid(1);
   a.m_name = L"bracket";
@@ -45,8 +44,7 @@ ON_3dmObjectAttributes SampleAttributes()
 
 class AttributesRoundTrip : public ::testing::TestWithParam<int> {};
 
-TEST_P(AttributesRoundTrip, EveryFieldComesBack)
-{
+TEST_P(AttributesRoundTrip, EveryFieldComesBack) {
   const ON_3dmObjectAttributes a = SampleAttributes();
   auto back = RoundTrip(a, GetParam());
   ASSERT_TRUE(back);
@@ -74,12 +72,9 @@ TEST_P(AttributesRoundTrip, EveryFieldComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, AttributesRoundTrip, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "V" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "V" + std::to_string(info.param); });
 
-TEST(ObjectAttributes, DefaultsAreLayerZeroColourFromLayerVisible)
-{
+TEST(ObjectAttributes, DefaultsAreLayerZeroColourFromLayerVisible) {
   ON_3dmObjectAttributes a;
   EXPECT_EQ(a.m_layer_index, 0);
   EXPECT_EQ(a.Mode(), ON::normal_object);
@@ -89,16 +84,13 @@ TEST(ObjectAttributes, DefaultsAreLayerZeroColourFromLayerVisible)
   EXPECT_EQ(a.GroupCount(), 0);
 }
 
-TEST(ObjectAttributes, SetModeDrivesVisibility)
-{
+TEST(ObjectAttributes, SetModeDrivesVisibility) {
   struct Case {
     ON::object_mode mode;
     bool visible;
   };
-  const Case cases[] = {{ON::hidden_object, false},
-                        {ON::normal_object, true},
-                        {ON::locked_object, true},
-                        {ON::idef_object, true}};
+  const Case cases[] = {
+      {ON::hidden_object, false}, {ON::normal_object, true}, {ON::locked_object, true}, {ON::idef_object, true}};
   for (const Case& c : cases) {
     ON_3dmObjectAttributes a;
     a.SetVisible(!c.visible);
@@ -113,8 +105,7 @@ TEST(ObjectAttributes, SetModeDrivesVisibility)
   EXPECT_EQ(a.Mode(), ON::normal_object);
 }
 
-TEST(ObjectAttributes, SetVisibleChangesModeExceptForDefinitionObjects)
-{
+TEST(ObjectAttributes, SetVisibleChangesModeExceptForDefinitionObjects) {
   ON_3dmObjectAttributes a;
   a.SetVisible(false);
   EXPECT_EQ(a.Mode(), ON::hidden_object);
@@ -128,8 +119,7 @@ TEST(ObjectAttributes, SetVisibleChangesModeExceptForDefinitionObjects)
   EXPECT_FALSE(idef.IsVisible());
 }
 
-TEST(ObjectAttributes, GroupsStaySortedAndUnique)
-{
+TEST(ObjectAttributes, GroupsStaySortedAndUnique) {
   ON_3dmObjectAttributes a;
   a.AddToGroup(5);
   a.AddToGroup(2);
@@ -147,8 +137,7 @@ TEST(ObjectAttributes, GroupsStaySortedAndUnique)
 
 // Properties and settings live inside table chunks the model opens.
 template <class T>
-std::vector<unsigned char> WriteInTable(const T& section, unsigned int table_tcode, int version)
-{
+std::vector<unsigned char> WriteInTable(const T& section, unsigned int table_tcode, int version) {
   ON_Write3dmBufferArchive out(0, 0, version, kOpenNURBSVersion);
   EXPECT_TRUE(out.BeginWrite3dmChunk(table_tcode, 0));
   EXPECT_TRUE(section.Write(out));
@@ -158,25 +147,20 @@ std::vector<unsigned char> WriteInTable(const T& section, unsigned int table_tco
 
 template <class T>
 bool ReadInTable(const std::vector<unsigned char>& bytes, int version, unsigned int table_tcode, T& section,
-                 unsigned int* opennurbs_version = nullptr)
-{
+                 unsigned int* opennurbs_version = nullptr) {
   ON_Read3dmBufferArchive in(bytes.size(), bytes.data(), false, version, 0);
   unsigned int tcode = 0;
   ON__INT64 value = 0;
-  if (!in.BeginRead3dmBigChunk(&tcode, &value) || tcode != table_tcode)
-    return false;
+  if (!in.BeginRead3dmBigChunk(&tcode, &value) || tcode != table_tcode) return false;
   const bool rc = section.Read(in);
-  if (!in.EndRead3dmChunk())
-    return false;
-  if (opennurbs_version)
-    *opennurbs_version = in.ArchiveOpenNURBSVersion();
+  if (!in.EndRead3dmChunk()) return false;
+  if (opennurbs_version) *opennurbs_version = in.ArchiveOpenNURBSVersion();
   return rc;
 }
 
 class SectionRoundTrip : public ::testing::TestWithParam<int> {};
 
-TEST_P(SectionRoundTrip, PropertiesKeepNotesHistoryApplicationAndPreview)
-{
+TEST_P(SectionRoundTrip, PropertiesKeepNotesHistoryApplicationAndPreview) {
   ON_3dmProperties props;
   props.m_Notes.m_notes = L"Converted from IGES\r\nsecond line";
   props.m_Notes.m_bVisible = true;
@@ -208,8 +192,7 @@ TEST_P(SectionRoundTrip, PropertiesKeepNotesHistoryApplicationAndPreview)
   EXPECT_EQ(back.m_PreviewImage.m_image, props.m_PreviewImage.m_image);
 }
 
-TEST_P(SectionRoundTrip, EmptyPropertiesWriteOnlyTheVersionAndEnd)
-{
+TEST_P(SectionRoundTrip, EmptyPropertiesWriteOnlyTheVersionAndEnd) {
   ON_3dmProperties props;
   const auto bytes = WriteInTable(props, TCODE_PROPERTIES_TABLE, GetParam());
   ON_3dmProperties back;
@@ -220,8 +203,7 @@ TEST_P(SectionRoundTrip, EmptyPropertiesWriteOnlyTheVersionAndEnd)
   EXPECT_TRUE(back.m_PreviewImage.IsEmpty());
 }
 
-TEST_P(SectionRoundTrip, SettingsKeepUnitsTolerancesAndCurrentState)
-{
+TEST_P(SectionRoundTrip, SettingsKeepUnitsTolerancesAndCurrentState) {
   ON_3dmSettings settings;
   settings.m_ModelUnitsAndTolerances.m_unit_system = ON::inches;
   settings.m_ModelUnitsAndTolerances.m_absolute_tolerance = 0.0005;
@@ -246,12 +228,9 @@ TEST_P(SectionRoundTrip, SettingsKeepUnitsTolerancesAndCurrentState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SectionRoundTrip, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "V" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "V" + std::to_string(info.param); });
 
-TEST(RevisionHistory, NewRevisionStartsTheHistoryOnce)
-{
+TEST(RevisionHistory, NewRevisionStartsTheHistoryOnce) {
   ON_3dmRevisionHistory history;
   EXPECT_TRUE(history.IsEmpty());
   EXPECT_FALSE(history.IsValid());

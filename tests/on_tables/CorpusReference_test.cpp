@@ -28,22 +28,18 @@ struct ReferenceFile {
   std::vector<std::string> props;                // created by, revision, application
 };
 
-std::vector<std::string> Split(const std::string& line, char sep)
-{
+std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> parts;
   std::string part;
   std::istringstream in(line);
-  while (std::getline(in, part, sep))
-    parts.push_back(part);
+  while (std::getline(in, part, sep)) parts.push_back(part);
   return parts;
 }
 
-std::string Codes(const ON_wString& s)
-{
+std::string Codes(const ON_wString& s) {
   std::string out;
   for (int i = 0; i < s.Length(); i++) {
-    if (!out.empty())
-      out += ',';
+    if (!out.empty()) out += ',';
     out += std::to_string(static_cast<unsigned int>(s.GetAt(i)));
   }
   return out.empty() ? "-" : out;
@@ -53,30 +49,25 @@ struct PipeCloser {
   void operator()(std::FILE* fp) const { pclose(fp); }
 };
 
-std::map<std::string, ReferenceFile> RunReference(const std::vector<veltest::fs::path>& files, bool& available)
-{
+std::map<std::string, ReferenceFile> RunReference(const std::vector<veltest::fs::path>& files, bool& available) {
   std::map<std::string, ReferenceFile> result;
   const auto script = veltest::RepoDir() / "tests" / "on_tables" / "reference_tables.js";
   std::string command = "node '" + script.string() + "'";
-  for (const auto& f : files)
-    command += " '" + f.string() + "'";
+  for (const auto& f : files) command += " '" + f.string() + "'";
   command += " 2>/dev/null";
   std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
   available = false;
-  if (!pipe)
-    return result;
+  if (!pipe) return result;
   std::string text;
   char buffer[4096];
   std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe.get())) > 0)
-    text.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe.get())) > 0) text.append(buffer, n);
   std::istringstream lines(text);
   std::string line;
   ReferenceFile* current = nullptr;
   while (std::getline(lines, line)) {
     const auto parts = Split(line, '\t');
-    if (parts.empty())
-      continue;
+    if (parts.empty()) continue;
     if (parts[0] == "F" && parts.size() == 2) {
       available = true;
       current = &result[parts[1]];
@@ -95,8 +86,7 @@ std::map<std::string, ReferenceFile> RunReference(const std::vector<veltest::fs:
   return result;
 }
 
-TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm)
-{
+TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm) {
   VEL_REQUIRE_CORPUS();
   std::vector<veltest::fs::path> files;
   for (const auto& f : veltest::CorpusFiles("3dm", {".3dm"}))
@@ -105,8 +95,7 @@ TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm)
   ASSERT_FALSE(files.empty());
   bool available = false;
   const auto reference = RunReference(files, available);
-  if (!available)
-    GTEST_SKIP() << "node or rhino3dm is not available";
+  if (!available) GTEST_SKIP() << "node or rhino3dm is not available";
 
   ON_SetErrorLogFile(nullptr);
   int compared_layers = 0;
@@ -114,8 +103,7 @@ TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm)
     const auto it = reference.find(path.string());
     ASSERT_NE(it, reference.end()) << path;
     const ReferenceFile& ref = it->second;
-    if (!ref.readable)
-      continue;
+    if (!ref.readable) continue;
     std::vector<ON_Layer> layers;
     std::vector<ON_InstanceDefinition> idefs;
     ON_3dmProperties props;
@@ -130,8 +118,7 @@ TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm)
       EXPECT_EQ(layer.Color().Green(), std::stoi(r[2])) << path << " layer " << i;
       EXPECT_EQ(layer.Color().Blue(), std::stoi(r[3])) << path << " layer " << i;
       if (!ON_UuidIsNil(layer.m_layer_id)) {
-        EXPECT_EQ(0, ON_UuidCompare(layer.m_layer_id, ON_UuidFromString(r[4].c_str())))
-            << path << " layer " << i;
+        EXPECT_EQ(0, ON_UuidCompare(layer.m_layer_id, ON_UuidFromString(r[4].c_str()))) << path << " layer " << i;
       }
       compared_layers++;
     }
@@ -144,8 +131,7 @@ TEST(CorpusReference, LayersBlocksAndPropertiesMatchRhino3dm)
       const auto members = (r[2] == "-") ? std::vector<std::string>() : Split(r[2], ',');
       ASSERT_EQ(static_cast<std::size_t>(idefs[i].m_object_uuid.Count()), members.size()) << path;
       for (std::size_t k = 0; k < members.size(); k++)
-        EXPECT_EQ(0, ON_UuidCompare(idefs[i].m_object_uuid[static_cast<int>(k)],
-                                    ON_UuidFromString(members[k].c_str())))
+        EXPECT_EQ(0, ON_UuidCompare(idefs[i].m_object_uuid[static_cast<int>(k)], ON_UuidFromString(members[k].c_str())))
             << path;
     }
 

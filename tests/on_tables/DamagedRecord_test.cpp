@@ -20,8 +20,7 @@ struct Sample {
   std::function<std::unique_ptr<ON_Object>()> make;
 };
 
-std::vector<Sample> Samples()
-{
+std::vector<Sample> Samples() {
   std::vector<Sample> samples;
   samples.push_back({"layer", [] {
                        auto l = std::make_unique<ON_Layer>();
@@ -118,8 +117,7 @@ class DamagedRecords : public ::testing::TestWithParam<int> {
   void TearDown() override { ON_SetErrorLogFile(stderr); }
 };
 
-TEST_P(DamagedRecords, OverwrittenBytesNeverReadOutOfBounds)
-{
+TEST_P(DamagedRecords, OverwrittenBytesNeverReadOutOfBounds) {
   const int version = GetParam();
   for (const Sample& sample : Samples()) {
     const std::unique_ptr<ON_Object> original = sample.make();
@@ -131,8 +129,7 @@ TEST_P(DamagedRecords, OverwrittenBytesNeverReadOutOfBounds)
     for (const unsigned char value : {0x00, 0x7F, 0xFF}) {
       for (std::size_t i = 0; i < bytes.size(); i++) {
         std::vector<unsigned char> damaged = bytes;
-        if (damaged[i] == value)
-          continue;
+        if (damaged[i] == value) continue;
         damaged[i] = value;
         ReadRecord(damaged, version, &rc);
       }
@@ -140,8 +137,7 @@ TEST_P(DamagedRecords, OverwrittenBytesNeverReadOutOfBounds)
   }
 }
 
-TEST_P(DamagedRecords, TruncatedRecordsFail)
-{
+TEST_P(DamagedRecords, TruncatedRecordsFail) {
   const int version = GetParam();
   for (const Sample& sample : Samples()) {
     const std::vector<unsigned char> bytes = WriteRecord(*sample.make(), version);
@@ -155,12 +151,9 @@ TEST_P(DamagedRecords, TruncatedRecordsFail)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DamagedRecords, ::testing::Values(2, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "V" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "V" + std::to_string(info.param); });
 
-TEST(DamagedCounts, HugeCountsAreRefusedBeforeAllocation)
-{
+TEST(DamagedCounts, HugeCountsAreRefusedBeforeAllocation) {
   ON_SetErrorLogFile(nullptr);
   // an instance definition claiming a billion member ids in a tiny record
   ON_Write3dmBufferArchive out(0, 0, 4, ontables_test::kOpenNURBSVersion);

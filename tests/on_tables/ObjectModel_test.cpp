@@ -16,8 +16,7 @@ struct ClassCase {
   std::function<ON_Object*()> make;
 };
 
-TEST(ObjectModel, ClassNamesAreExact)
-{
+TEST(ObjectModel, ClassNamesAreExact) {
   const ClassCase cases[] = {
       {"ON_Layer", [] { return new ON_Layer; }},
       {"ON_Material", [] { return new ON_Material; }},
@@ -62,8 +61,7 @@ TEST(ObjectModel, ClassNamesAreExact)
   }
 }
 
-TEST(ObjectModel, CastFollowsTheClassTree)
-{
+TEST(ObjectModel, CastFollowsTheClassTree) {
   ON_Leader2 leader;
   ON_Object* object = &leader;
   EXPECT_NE(ON_Annotation2::Cast(object), nullptr);
@@ -78,8 +76,7 @@ TEST(ObjectModel, CastFollowsTheClassTree)
   EXPECT_NE(ON_Bitmap::Cast(&bitmap), nullptr);
 }
 
-TEST(ObjectModel, DuplicateMakesDeepCopies)
-{
+TEST(ObjectModel, DuplicateMakesDeepCopies) {
   ON_Layer layer;
   layer.SetLayerName(L"A");
   std::unique_ptr<ON_Layer> layer_copy(layer.Duplicate());
@@ -120,8 +117,7 @@ TEST(ObjectModel, DuplicateMakesDeepCopies)
   EXPECT_EQ(pattern.m_lines[0].m_dashes.Count(), 0);
 }
 
-TEST(ObjectModel, AbstractAnnotationBasesHaveNoFactory)
-{
+TEST(ObjectModel, AbstractAnnotationBasesHaveNoFactory) {
   const ON_ClassId* annotation = ON_ClassId::ClassId("ON_Annotation");
   const ON_ClassId* annotation2 = ON_ClassId::ClassId("ON_Annotation2");
   ASSERT_NE(annotation, nullptr);

@@ -10,8 +10,7 @@ namespace {
 
 class TableRoundTrip : public ::testing::TestWithParam<int> {};
 
-TEST_P(TableRoundTrip, LayerKeepsIdentityColourAndState)
-{
+TEST_P(TableRoundTrip, LayerKeepsIdentityColourAndState) {
   ON_Layer layer;
   layer.SetLayerName(L"Walls \x00C4");
   layer.SetColor(ON_Color(10, 20, 30));
@@ -43,8 +42,7 @@ TEST_P(TableRoundTrip, LayerKeepsIdentityColourAndState)
   EXPECT_EQ(back->IgesLevel(), 12);
 }
 
-TEST_P(TableRoundTrip, InstanceDefinitionKeepsMembersAndBox)
-{
+TEST_P(TableRoundTrip, InstanceDefinitionKeepsMembersAndBox) {
   ON_InstanceDefinition idef;
   idef.SetName(L"Bolt M6");
   idef.SetUuid(MakeUuid(3));
@@ -62,14 +60,12 @@ TEST_P(TableRoundTrip, InstanceDefinitionKeepsMembersAndBox)
   EXPECT_STREQ(back->URL(), L"http://example.com/bolt");
   EXPECT_TRUE(back->Uuid() == MakeUuid(3));
   ASSERT_EQ(back->m_object_uuid.Count(), 3);
-  for (int i = 0; i < 3; i++)
-    EXPECT_TRUE(back->m_object_uuid[i] == MakeUuid(10 + i));
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(back->m_object_uuid[i] == MakeUuid(10 + i));
   EXPECT_EQ(back->BoundingBox().m_min, ON_3dPoint(-1, -2, -3));
   EXPECT_EQ(back->BoundingBox().m_max, ON_3dPoint(4, 5, 6));
 }
 
-TEST_P(TableRoundTrip, InstanceReferenceKeepsDefinitionAndPlacement)
-{
+TEST_P(TableRoundTrip, InstanceReferenceKeepsDefinitionAndPlacement) {
   ON_InstanceRef ref;
   ref.m_instance_definition_uuid = MakeUuid(4);
   ref.m_xform.Translation(1.0, 2.0, 3.0);
@@ -79,13 +75,11 @@ TEST_P(TableRoundTrip, InstanceReferenceKeepsDefinitionAndPlacement)
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->m_instance_definition_uuid == MakeUuid(4));
   for (int r = 0; r < 4; r++)
-    for (int c = 0; c < 4; c++)
-      EXPECT_EQ(back->m_xform.m_xform[r][c], ref.m_xform.m_xform[r][c]);
+    for (int c = 0; c < 4; c++) EXPECT_EQ(back->m_xform.m_xform[r][c], ref.m_xform.m_xform[r][c]);
   EXPECT_EQ(back->m_bbox.m_max, ON_3dPoint(1, 1, 1));
 }
 
-TEST_P(TableRoundTrip, MaterialKeepsColoursAndFinish)
-{
+TEST_P(TableRoundTrip, MaterialKeepsColoursAndFinish) {
   ON_Material material;
   material.SetMaterialName(L"Brass");
   material.SetMaterialIndex(2);
@@ -110,8 +104,7 @@ TEST_P(TableRoundTrip, MaterialKeepsColoursAndFinish)
   EXPECT_DOUBLE_EQ(back->m_index_of_refraction, 1.5);
 }
 
-TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds)
-{
+TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds) {
   ON_Group group;
   group.SetGroupName(L"Fasteners");
   group.SetGroupIndex(3);
@@ -152,8 +145,7 @@ TEST_P(TableRoundTrip, GroupFontAndDimStyleKeepNamesAndIds)
   EXPECT_TRUE(d->m_dimstyle_id == MakeUuid(8));
 }
 
-TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns)
-{
+TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns) {
   ON_Linetype linetype;
   linetype.SetLinetypeName(L"Dash dot");
   linetype.SetLinetypeIndex(1);
@@ -169,8 +161,7 @@ TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns)
   ASSERT_TRUE(lt);
   EXPECT_STREQ(lt->LinetypeName(), L"Dash dot");
   ASSERT_EQ(lt->SegmentCount(), 4);
-  for (int i = 0; i < 4; i++)
-    EXPECT_EQ(lt->Segment(i), linetype.Segment(i));
+  for (int i = 0; i < 4; i++) EXPECT_EQ(lt->Segment(i), linetype.Segment(i));
   EXPECT_DOUBLE_EQ(lt->PatternLength(), 3.1);
 
   ON_HatchPattern pattern;
@@ -199,8 +190,7 @@ TEST_P(TableRoundTrip, LinetypeAndHatchPatternKeepTheirPatterns)
   EXPECT_TRUE(hp->m_hatchpattern_id == MakeUuid(13));
 }
 
-TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord)
-{
+TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord) {
   ON_Light light;
   light.SetStyle(ON::world_spot_light);
   light.SetLocation(ON_3dPoint(1, 2, 3));
@@ -247,13 +237,11 @@ TEST_P(TableRoundTrip, LightTextureMappingAndHistoryRecord)
   EXPECT_TRUE(h->m_descendants[1] == MakeUuid(19));
 }
 
-TEST_P(TableRoundTrip, BitmapsKeepTheirPixels)
-{
+TEST_P(TableRoundTrip, BitmapsKeepTheirPixels) {
   ON_WindowsBitmap bitmap;
   ASSERT_TRUE(bitmap.Create(5, 3, 24));
   for (int row = 0; row < 3; row++)
-    for (int i = 0; i < 15; i++)
-      bitmap.Bits(row)[i] = static_cast<unsigned char>(row * 40 + i);
+    for (int i = 0; i < 15; i++) bitmap.Bits(row)[i] = static_cast<unsigned char>(row * 40 + i);
   bitmap.m_bitmap_name = L"tile";
   auto wb = RoundTrip(bitmap, GetParam());
   ASSERT_TRUE(wb);
@@ -273,8 +261,7 @@ TEST_P(TableRoundTrip, BitmapsKeepTheirPixels)
   ON_EmbeddedBitmap embedded;
   embedded.m_bitmap_filename = L"C:\\textures\\wood.jpg";
   embedded.Create(300);
-  for (int i = 0; i < 300; i++)
-    embedded.m_buffer[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i * 13);
+  for (int i = 0; i < 300; i++) embedded.m_buffer[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i * 13);
   auto eb = RoundTrip(embedded, GetParam());
   ASSERT_TRUE(eb);
   EXPECT_TRUE(eb->m_bitmap_filename == embedded.m_bitmap_filename);
@@ -283,8 +270,6 @@ TEST_P(TableRoundTrip, BitmapsKeepTheirPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TableRoundTrip, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "V" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "V" + std::to_string(info.param); });
 
 }  // namespace

@@ -18,12 +18,10 @@ std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes, i
 
 // Write then read; null when the record did not come back as class T.
 template <class T>
-std::unique_ptr<T> RoundTrip(const T& object, int version)
-{
+std::unique_ptr<T> RoundTrip(const T& object, int version) {
   int rc = 0;
   std::unique_ptr<ON_Object> back = ReadRecord(WriteRecord(object, version), version, &rc);
-  if (1 != rc || !T::Cast(back.get()))
-    return nullptr;
+  if (1 != rc || !T::Cast(back.get())) return nullptr;
   return std::unique_ptr<T>(static_cast<T*>(back.release()));
 }
 

@@ -54,14 +54,14 @@ TEST(CStringCompare, ByteWiseAndNoCase) {
       {"abc", "abc", 0, 0},
       {"a", "b", -1, -1},
       {"b", "a", 1, 1},
-      {"abc", "ABC", 1, 0},         // 'a' (0x61) sorts after 'A' (0x41)
-      {"a", "B", 1, -1},            // exact is byte order, no-case folds first
+      {"abc", "ABC", 1, 0},  // 'a' (0x61) sorts after 'A' (0x41)
+      {"a", "B", 1, -1},     // exact is byte order, no-case folds first
       {"", "a", -1, -1},
       {"ab", "abc", -1, -1},
-      {"\xE9", "z", 1, 1},          // bytes compare unsigned: 0xE9 > 'z'
+      {"\xE9", "z", 1, 1},                // bytes compare unsigned: 0xE9 > 'z'
       {"\xC9T\xC9", "\xE9t\xE9", -1, 0},  // "ÉTÉ" and "été" in Windows-1252
-      {"\x8A", "\x9A", -1, 0},      // Š and š
-      {"\xDF", "SS", 1, 1},         // ß has no one-letter capital
+      {"\x8A", "\x9A", -1, 0},            // Š and š
+      {"\xDF", "SS", 1, 1},               // ß has no one-letter capital
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -83,10 +83,15 @@ TEST(CStringCase, WindowsLatinLetters) {
     const char* lower;
   } cases[] = {
       {"Hello, World 1", "HELLO, WORLD 1", "hello, world 1"},
-      {"\xE9t\xE9", "\xC9T\xC9", "\xE9t\xE9"},              // été
+      {"\xE9t\xE9", "\xC9T\xC9", "\xE9t\xE9"},  // été
       {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"},
-      {"\xDF\xD7\xF7", "\xDF\xD7\xF7", "\xDF\xD7\xF7"},      // ß, ×, ÷ stay
-      {"\xB0" "C", "\xB0" "C", "\xB0" "c"},
+      {"\xDF\xD7\xF7", "\xDF\xD7\xF7", "\xDF\xD7\xF7"},  // ß, ×, ÷ stay
+      {"\xB0"
+       "C",
+       "\xB0"
+       "C",
+       "\xB0"
+       "c"},
   };
   for (const auto& c : cases) {
     CString u(c.in);
@@ -101,14 +106,11 @@ TEST(CStringCodePage, Windows1252ToAndFromWide) {
     const char* narrow;
     const wchar_t* wide;
   } cases[] = {
-      {"\xB0", L"\u00B0"},   // degree sign
-      {"\x80", L"\u20AC"},   // euro sign
-      {"\x85", L"\u2026"},   // ellipsis
-      {"\x8A", L"\u0160"},
-      {"\x9F", L"\u0178"},
-      {"\x81", L"\u0081"},   // no character: same code
-      {"\xFF", L"\u00FF"},
-      {"abc", L"abc"},
+      {"\xB0", L"\u00B0"},                                            // degree sign
+      {"\x80", L"\u20AC"},                                            // euro sign
+      {"\x85", L"\u2026"},                                            // ellipsis
+      {"\x8A", L"\u0160"}, {"\x9F", L"\u0178"}, {"\x81", L"\u0081"},  // no character: same code
+      {"\xFF", L"\u00FF"}, {"abc", L"abc"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CString(c.narrow).ToWide(), std::wstring(c.wide)) << c.narrow;
@@ -129,10 +131,10 @@ TEST(CStringCodePage, Windows1252ToAndFromWide) {
 TEST(CStringCodePage, Utf8) {
   EXPECT_EQ(CString("25\xB0").ToUtf8(), "25\xC2\xB0");
   EXPECT_EQ(CString::FromUtf8("\xE2\x82\xAC 5"), "\x80 5");
-  EXPECT_EQ(CString::FromUtf8("\xE4\xB8\xAD"), "?");          // no byte for it
-  EXPECT_EQ(CString::FromUtf8("ok\xC2"), "ok?");              // cut short
-  EXPECT_EQ(CString::FromUtf8("\x80x"), "?x");                // stray continuation byte
-  EXPECT_EQ(CString::FromUtf8("\xC3(x"), "?(x");              // bad continuation
+  EXPECT_EQ(CString::FromUtf8("\xE4\xB8\xAD"), "?");  // no byte for it
+  EXPECT_EQ(CString::FromUtf8("ok\xC2"), "ok?");      // cut short
+  EXPECT_EQ(CString::FromUtf8("\x80x"), "?x");        // stray continuation byte
+  EXPECT_EQ(CString::FromUtf8("\xC3(x"), "?(x");      // bad continuation
 }
 
 TEST(CStringPieces, ClampedLikeTheClassLibrary) {

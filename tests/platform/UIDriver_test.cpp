@@ -190,7 +190,8 @@ TEST_F(ScriptedDialogs, ScriptErrorsAreReported) {
   EXPECT_THROW(dlg.DoModal(), std::invalid_argument);
   ui_.PushDialogAnswer(DialogAnswer::Ok().Click(12345));
   EXPECT_THROW(dlg.DoModal(), std::invalid_argument);
-  ui_.PushDialogAnswer(DialogAnswer::Ok().Do([](CDialog& d) { d.GetDlgItem(IDC_BROWSE)->EnableWindow(FALSE); }).Click(IDC_BROWSE));
+  ui_.PushDialogAnswer(
+      DialogAnswer::Ok().Do([](CDialog& d) { d.GetDlgItem(IDC_BROWSE)->EnableWindow(FALSE); }).Click(IDC_BROWSE));
   EXPECT_THROW(dlg.DoModal(), std::invalid_argument);
   // The dialog is still usable afterwards.
   ui_.PushDialogAnswer(DialogAnswer::Ok());
@@ -237,7 +238,8 @@ TEST(ScriptedMessageBoxes, AnswersAndRecords) {
   EXPECT_TRUE(ui.Shown()[0].answered);
   EXPECT_FALSE(ui.Shown()[1].answered);
   EXPECT_FALSE(ui.Shown()[0].caption.IsEmpty());
-  EXPECT_EQ(ui.MessageTexts(), (std::vector<CString>{"Replace the file?", "Audit: No errors found", "Continue?", "Retry?"}));
+  EXPECT_EQ(ui.MessageTexts(),
+            (std::vector<CString>{"Replace the file?", "Audit: No errors found", "Continue?", "Retry?"}));
 
   // A window's own box keeps the caption and icon it is given.
   CWnd owner;

@@ -235,11 +235,13 @@ TEST_F(ShellExecuteTest, FailuresReturn32OrLess) {
   veltest::WriteFileBytes(file, "chm");
   {
     EnvVar opener("VEL_OPENER", (scratch_ / "opener").string());
-    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (scratch_ / "missing.chm").c_str(), "", nullptr, SW_SHOW)),
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(
+                  ShellExecuteA(nullptr, "open", (scratch_ / "missing.chm").c_str(), "", nullptr, SW_SHOW)),
               SE_ERR_FNF);
     EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", nullptr, "", nullptr, SW_SHOW)), 32);
     EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "print", file.c_str(), "", nullptr, SW_SHOW)), 32);
-    EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "Meshgate.chm", "", "/no/such/dir", SW_SHOW)), 32);
+    EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "Meshgate.chm", "", "/no/such/dir", SW_SHOW)),
+              32);
     EXPECT_FALSE(fs::exists(log_)) << "the opener ran for a failed call";
   }
   {

@@ -42,7 +42,8 @@ TEST(VelNurbsCurve, FittedCubicPassesThroughItsPoints) {
     const std::vector<double> t = ChordParameters(points);
     ASSERT_EQ(curve.Domain().Min(), 0.0);
     ASSERT_EQ(curve.Domain().Max(), 1.0);
-    for (int i = 0; i < points.Count(); ++i) EXPECT_LT(curve.PointAt(t[i]).DistanceTo(points[i]), 1e-9) << "point " << i;
+    for (int i = 0; i < points.Count(); ++i)
+      EXPECT_LT(curve.PointAt(t[i]).DistanceTo(points[i]), 1e-9) << "point " << i;
   }
 }
 
@@ -170,8 +171,8 @@ TEST(VelNurbsSurface, CreateAndMeshAPatch) {
   EXPECT_LT(ON_3dPoint(mesh.m_V[0]).DistanceTo(cvs[0]), 1e-6);
 
   ON_NurbsSurface bad;
-  EXPECT_EQ(VelNurbsSurface::Create(bad, 2, 4, cvs, 3, 1, 3, 4), 0);   // fewer points than the order
-  EXPECT_EQ(VelNurbsSurface::Create(bad, 4, 4, cvs, 3, 1, 3, 4), 0);   // not enough points given
+  EXPECT_EQ(VelNurbsSurface::Create(bad, 2, 4, cvs, 3, 1, 3, 4), 0);  // fewer points than the order
+  EXPECT_EQ(VelNurbsSurface::Create(bad, 4, 4, cvs, 3, 1, 3, 4), 0);  // not enough points given
   EXPECT_EQ(VelNurbsSurface::GetMesh(surface, 0, 20, mesh), 0);
 }
 
@@ -194,8 +195,8 @@ TEST(VelGeoUtils, StringToDoubleReadsIgesAndFortranNumbers) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"1.5D2", 150.0}, {"  -3.", -3.0},  {".5E-1", 0.05},  {"7", 7.0},      {"1.D0", 1.0},
-               {"+2.25", 2.25},  {"-1.0d-3 ", -1e-3}, {"0", 0.0},    {"", 0.0},       {"abc", 0.0},
+  } cases[] = {{"1.5D2", 150.0}, {"  -3.", -3.0},      {".5E-1", 0.05}, {"7", 7.0}, {"1.D0", 1.0},
+               {"+2.25", 2.25},  {"-1.0d-3 ", -1e-3},  {"0", 0.0},      {"", 0.0},  {"abc", 0.0},
                {"  ", 0.0},      {"12.5E+3", 12500.0}, {"-", 0.0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(VelGeoUtils::StringToDouble(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(VelGeoUtils::StringToDouble(nullptr), 0.0);

@@ -98,7 +98,7 @@ TEST(VelMDIClient, SetOriginRepaintsOnlyForFlagOne) {
   std::string bmp(54, '\0');
   bmp[0] = 'B';
   bmp[1] = 'M';
-  bmp[18] = 20;  // width 20
+  bmp[18] = 20;                       // width 20
   bmp[22] = static_cast<char>(0xEC);  // height -20 (top-down)
   bmp[23] = bmp[24] = bmp[25] = static_cast<char>(0xFF);
   veltest::WriteFileBytes(scratch / "back.bmp", bmp);

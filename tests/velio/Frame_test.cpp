@@ -14,9 +14,9 @@ struct ErrorAccess {
 };
 
 const ErrorAccess kClasses[] = {
-    {"Vel3DM", &Vel3DM::GetError, &Vel3DM::SetError}, {"VelDXF", &VelDXF::GetError, &VelDXF::SetError},
+    {"Vel3DM", &Vel3DM::GetError, &Vel3DM::SetError},    {"VelDXF", &VelDXF::GetError, &VelDXF::SetError},
     {"VelIGES", &VelIGES::GetError, &VelIGES::SetError}, {"VelOBJ", &VelOBJ::GetError, &VelOBJ::SetError},
-    {"VelRP", &VelRP::GetError, &VelRP::SetError},     {"VelSTL", &VelSTL::GetError, &VelSTL::SetError},
+    {"VelRP", &VelRP::GetError, &VelRP::SetError},       {"VelSTL", &VelSTL::GetError, &VelSTL::SetError},
     {"VelTXT", &VelTXT::GetError, &VelTXT::SetError},
 };
 

@@ -199,7 +199,7 @@ TEST(_3DMToMesh, SingleMeshFormReplacesAppendsOrLeavesAlone) {
   {
     ONX_Model model;
     model.m_layer_table.AppendNew().SetLayerName(L"Default");
-      ONX_Model_Object& entry = model.m_object_table.AppendNew();
+    ONX_Model_Object& entry = model.m_object_table.AppendNew();
     entry.m_object = new ON_Mesh(Triangle(9));
     entry.m_bDeleteObject = true;
     ON_CreateUuid(entry.m_attributes.m_uuid);

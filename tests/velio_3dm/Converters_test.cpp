@@ -81,8 +81,8 @@ TEST_F(Converters, LinesAndPolylinesAppendToWhatTheCallerHolds) {
 TEST_F(Converters, CurvesAndObjectsReplaceWhatTheCallerHolds) {
   ONX_Model model;
   ReadBack(file_, model);
-  const int curveObjects[] = {kFixtureLine, kFixturePolyline, kFixtureArc, kFixtureCubic, kFixtureLinearNurbs,
-                              kFixturePolyCurve};
+  const int curveObjects[] = {kFixtureLine,  kFixturePolyline,    kFixtureArc,
+                              kFixtureCubic, kFixtureLinearNurbs, kFixturePolyCurve};
   for (int round = 0; round < 2; ++round) {
     ON_ClassArray<ON_NurbsCurve> curves;
     curves.Append(Cubic());
@@ -150,9 +150,9 @@ TEST_F(Converters, ACurveWithoutNurbsFormIsSkipped) {
 
 // Arc curves come out as openNURBS converts arc curves: 1, 2 or 4 spans, never 3.
 TEST_F(Converters, ArcsBecomeNurbsCurvesOfOneTwoOrFourSpans) {
-  const std::vector<std::pair<double, int>> cases = {
-      {0.25 * ON_PI, 3}, {0.5 * ON_PI, 3}, {0.75 * ON_PI, 5}, {ON_PI, 5},
-      {1.2 * ON_PI, 9},  {1.5 * ON_PI, 9}, {1.9 * ON_PI, 9}, {2.0 * ON_PI, 9}};
+  const std::vector<std::pair<double, int>> cases = {{0.25 * ON_PI, 3}, {0.5 * ON_PI, 3}, {0.75 * ON_PI, 5},
+                                                     {ON_PI, 5},        {1.2 * ON_PI, 9}, {1.5 * ON_PI, 9},
+                                                     {1.9 * ON_PI, 9},  {2.0 * ON_PI, 9}};
   ONX_Model model;
   for (const auto& [angle, cvs] : cases) {
     ONX_Model_Object& entry = model.m_object_table.AppendNew();

@@ -18,8 +18,7 @@ using minijson::Value;
 // (a table of their own here) and classes of later releases that reading skips.
 bool NotInObjectTable(const std::string& cls, int archiveVersion) {
   static const std::set<std::string> kLater = {"SubD", "Hatch", "GeometryBase", "DimOrdinate"};
-  static const std::set<std::string> kLaterAnnotation = {"Text",      "Leader",     "DimLinear",
-                                                         "DimRadial", "DimAngular"};
+  static const std::set<std::string> kLaterAnnotation = {"Text", "Leader", "DimLinear", "DimRadial", "DimAngular"};
   return cls == "Light" || kLater.count(cls) || (archiveVersion >= 60 && kLaterAnnotation.count(cls));
 }
 
@@ -53,8 +52,8 @@ std::vector<Pair> Align(const Value& file, std::string* problem) {
       ++ours;
     } else if (!NotInObjectTable(cls, version)) {
       *problem = "object " + std::to_string(ours) + ": ours " +
-                 std::string(ours < count ? Vel3DM::ReadGetObjectClassName(ours).GetString() : "none") +
-                 ", rhino3dm " + cls;
+                 std::string(ours < count ? Vel3DM::ReadGetObjectClassName(ours).GetString() : "none") + ", rhino3dm " +
+                 cls;
       return pairs;
     }
   }

@@ -47,9 +47,9 @@ TEST_F(ReadSession, OpensTheFileAndNamesEveryObjectsClass) {
   EXPECT_EQ(properties.m_Notes.m_notes, ON_wString(L"fixture notes"));
   EXPECT_EQ(count, kFixtureObjectCount);
   EXPECT_EQ(Vel3DM::ReadGetObjectTableSize(), count);
-  const char* classes[] = {"ON_Point",     "ON_PointCloud", "ON_LineCurve",   "ON_PolylineCurve",
-                           "ON_ArcCurve",  "ON_NurbsCurve", "ON_NurbsCurve",  "ON_PolyCurve",
-                           "ON_Mesh",      "ON_InstanceRef", "ON_TextDot",    "ON_Point"};
+  const char* classes[] = {"ON_Point",    "ON_PointCloud",  "ON_LineCurve",  "ON_PolylineCurve",
+                           "ON_ArcCurve", "ON_NurbsCurve",  "ON_NurbsCurve", "ON_PolyCurve",
+                           "ON_Mesh",     "ON_InstanceRef", "ON_TextDot",    "ON_Point"};
   for (int i = 0; i < count; ++i) EXPECT_EQ(Vel3DM::ReadGetObjectClassName(i), CString(classes[i])) << i;
   EXPECT_EQ(Vel3DM::ReadGetLayerTableSize(), 2);
   EXPECT_EQ(Vel3DM::ReadGetMaterialTableSize(), 1);
@@ -132,8 +132,7 @@ TEST_F(ReadSession, EntryGettersRefuseIndicesOutsideTheirTable) {
        [&] { return ON_wString(dimStyle.Name()) == ON_wString(L"mine"); }},
       {"Invalid font index", Vel3DM::ReadGetFontTableSize(), [&](int i) { return Vel3DM::ReadGetFont(i, font); },
        [&] { return ON_wString(font.FontName()) == ON_wString(L"mine"); }},
-      {"Invalid group index", Vel3DM::ReadGetGroupTableSize(),
-       [&](int i) { return Vel3DM::ReadGetGroup(i, group); },
+      {"Invalid group index", Vel3DM::ReadGetGroupTableSize(), [&](int i) { return Vel3DM::ReadGetGroup(i, group); },
        [&] { return ON_wString(group.GroupName()) == ON_wString(L"mine"); }},
       {"Invalid instance definition index", Vel3DM::ReadGetInstanceDefinitionTableSize(),
        [&](int i) { return Vel3DM::ReadGetInstanceDefinition(i, definition); },

@@ -4,9 +4,7 @@
 
 namespace vel3dm_test {
 
-void ReadBack(const fs::path& file, ONX_Model& model) {
-  ASSERT_TRUE(model.Read(file.c_str())) << file;
-}
+void ReadBack(const fs::path& file, ONX_Model& model) { ASSERT_TRUE(model.Read(file.c_str())) << file; }
 
 ON_NurbsCurve Cubic() {
   ON_NurbsCurve curve(3, false, 4, 5);
@@ -86,9 +84,8 @@ Fixture WriteFixture(const fs::path& file) {
 
 bool RunNodeScript(const std::string& script, const std::vector<std::string>& args, minijson::Value* out,
                    std::string* why) {
-  const fs::path path = script.find('/') == std::string::npos
-                            ? veltest::RepoDir() / "tests" / "velio_3dm" / script
-                            : veltest::RepoDir() / script;
+  const fs::path path = script.find('/') == std::string::npos ? veltest::RepoDir() / "tests" / "velio_3dm" / script
+                                                              : veltest::RepoDir() / script;
   if (!fs::exists(veltest::RepoDir() / "node_modules" / "rhino3dm")) {
     *why = "rhino3dm is not installed (run scripts/setup.sh)";
     return false;

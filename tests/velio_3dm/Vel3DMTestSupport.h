@@ -68,9 +68,9 @@ class SessionGuard {
 }  // namespace vel3dm_test
 
 // Runs node over files or skips the test, saying why.
-#define VEL_RHINO3DM_OR_SKIP(script, args, out)                          \
-  do {                                                                   \
-    std::string why_;                                                    \
-    if (!::vel3dm_test::RunNodeScript(script, args, out, &why_))         \
-      GTEST_SKIP() << "rhino3dm comparison skipped: " << why_;           \
+#define VEL_RHINO3DM_OR_SKIP(script, args, out)                  \
+  do {                                                           \
+    std::string why_;                                            \
+    if (!::vel3dm_test::RunNodeScript(script, args, out, &why_)) \
+      GTEST_SKIP() << "rhino3dm comparison skipped: " << why_;   \
   } while (0)

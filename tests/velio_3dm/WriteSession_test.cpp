@@ -151,8 +151,7 @@ TEST_F(WriteSession, NullPointersAndBadPositionsFailWithAnErrorText) {
       {"WriteObject(null, attributes)", [&] { return Vel3DM::WriteObject(nullptr, &attributes); }, 0,
        "Unable to write object"},
       {"WriteObjectToInstanceDefinition(null object)",
-       [&] { return Vel3DM::WriteObjectToInstanceDefinition(0, nullptr, &attributes); }, 0,
-       "Unable to write object"},
+       [&] { return Vel3DM::WriteObjectToInstanceDefinition(0, nullptr, &attributes); }, 0, "Unable to write object"},
       {"WriteObjectToInstanceDefinition(null attributes)",
        [&] { return Vel3DM::WriteObjectToInstanceDefinition(0, &point, nullptr); }, 0, "Unable to write object"},
       {"WriteObjectToInstanceDefinition(1)",
@@ -263,8 +262,7 @@ TEST_F(WriteSession, ObjectsOfADefinitionAreSavedAsDefinitionGeometryAndListed) 
   ASSERT_EQ(model.m_object_table.Count(), 2);
   EXPECT_EQ(model.m_object_table[0].m_attributes.Mode(), ON::idef_object);
   EXPECT_EQ(model.m_object_table[0].m_attributes.m_uuid, member.m_uuid);
-  EXPECT_EQ(model.m_layer_table[model.m_object_table[0].m_attributes.m_layer_index].LayerName(),
-            ON_wString(L"Parts"));
+  EXPECT_EQ(model.m_layer_table[model.m_object_table[0].m_attributes.m_layer_index].LayerName(), ON_wString(L"Parts"));
   ASSERT_GE(model.m_idef_table.Count(), 1);
   ASSERT_EQ(model.m_idef_table[0].m_object_uuid.Count(), 1);
   EXPECT_EQ(model.m_idef_table[0].m_object_uuid[0], member.m_uuid);

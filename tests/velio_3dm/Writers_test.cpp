@@ -14,8 +14,8 @@
 
 namespace {
 
-using vel3dm_test::ReadBack;
 using vel3dm_test::Cubic;
+using vel3dm_test::ReadBack;
 using vel3dm_test::Triangle;
 using vel3dm_test::Zigzag;
 namespace fs = std::filesystem;
@@ -41,9 +41,9 @@ struct Expected {
   std::string cls;
   std::vector<ON_3dPoint> points;  // mesh vertices, cloud points, polyline points, curve CVs, ends
   int faces = 0;
-  double radius = 0, angle = 0;   // arcs
-  int order = 0;                  // NURBS curves
-  std::string text;               // text entities
+  double radius = 0, angle = 0;  // arcs
+  int order = 0;                 // NURBS curves
+  std::string text;              // text entities
 };
 
 Expected Of(const ON_Mesh& m) {
@@ -174,16 +174,16 @@ TEST(Writers, Rhino3dmReadsEveryWritersFileInEveryVersion) {
     write("mesh", version, [&](const char* f) { return Vel3DM::MeshTo3DM(triangle, f, version); }, {Of(triangle)});
     write("meshes", version, [&](const char* f) { return Vel3DM::MeshTo3DM(meshes, f, 0, version); },
           {Of(triangle), Of(quad), Of(third)});
-    write("combined", version, [&](const char* f) { return Vel3DM::MeshTo3DM(meshes, f, 1, version); },
-          {Of(union3)});
-    write("onemesh", version, [&](const char* f) { return Vel3DM::MeshTo3DM(oneMesh, f, 1, version); },
-          {Of(quad)});
+    write("combined", version, [&](const char* f) { return Vel3DM::MeshTo3DM(meshes, f, 1, version); }, {Of(union3)});
+    write("onemesh", version, [&](const char* f) { return Vel3DM::MeshTo3DM(oneMesh, f, 1, version); }, {Of(quad)});
     std::vector<Expected> each;
     for (int i = 0; i < points.Count(); ++i) each.push_back(OfPoint(points[i]));
     Expected cloud("PointCloud");
     for (int i = 0; i < points.Count(); ++i) cloud.points.push_back(points[i]);
-    write("points", version, [&](const char* f) { return Vel3DM::PointsTo3DM(points, f, version, 0); }, each);
-    write("points2", version, [&](const char* f) { return Vel3DM::PointsTo3DM(points, f, version, 2); }, each);
+    write(
+        "points", version, [&](const char* f) { return Vel3DM::PointsTo3DM(points, f, version, 0); }, each);
+    write(
+        "points2", version, [&](const char* f) { return Vel3DM::PointsTo3DM(points, f, version, 2); }, each);
     write("cloud", version, [&](const char* f) { return Vel3DM::PointsTo3DM(points, f, version, 1); }, {cloud});
     write("lines", version, [&](const char* f) { return Vel3DM::LinesTo3DM(lines, f, version); },
           {OfLine(lines[0]), OfLine(lines[1])});
@@ -207,9 +207,12 @@ TEST(Writers, Rhino3dmReadsEveryWritersFileInEveryVersion) {
     Expected label("Text");
     label.text = "Label";
     all.push_back(label);
-    write("objects", version, [&](const char* f) {
-      return Vel3DM::ObjectsTo3DM(points, lines, polylines, circles, arcs, curves, meshes, texts, f, version);
-    }, all);
+    write(
+        "objects", version,
+        [&](const char* f) {
+          return Vel3DM::ObjectsTo3DM(points, lines, polylines, circles, arcs, curves, meshes, texts, f, version);
+        },
+        all);
   }
 
   std::vector<std::string> paths;

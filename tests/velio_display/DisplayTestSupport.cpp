@@ -69,8 +69,7 @@ TriangleGrid::TriangleGrid(const ON_Mesh& mesh) {
   // Cells about a triangle's length: a surface mesh fills few of them, with a
   // handful of triangles each, and no triangle spans many.
   double longest = 0;
-  for (const Tri& t : tris_)
-    longest += std::max({t.a.DistanceTo(t.b), t.b.DistanceTo(t.c), t.c.DistanceTo(t.a)});
+  for (const Tri& t : tris_) longest += std::max({t.a.DistanceTo(t.b), t.b.DistanceTo(t.c), t.c.DistanceTo(t.a)});
   const ON_3dVector d = box_.Diagonal();
   double cell = std::max(longest / tris_.size(), 1e-9 * std::max(1.0, d.Length()));
   // At most a million cells.

@@ -71,8 +71,7 @@ ON_NurbsSurface* RationalQuarterCylinder(double r, double h) {
   const ON_3dPoint p[3] = {{r, 0, 0}, {r, r, 0}, {0, r, 0}};
   const double w[3] = {1, std::sqrt(0.5), 1};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j)
-      s->SetCV(i, j, ON_4dPoint(p[i].x * w[i], p[i].y * w[i], j * h * w[i], w[i]));
+    for (int j = 0; j < 2; ++j) s->SetCV(i, j, ON_4dPoint(p[i].x * w[i], p[i].y * w[i], j * h * w[i], w[i]));
   return s;
 }
 
@@ -127,10 +126,10 @@ ON_Brep* PlaneWithHoles(const std::vector<Hole>& holes) {
 struct Case {
   const char* name;
   std::function<ON_Object*()> make;
-  double area;    // expected area; 0 when not checked
-  bool closed;    // the mesh must have no naked edges
+  double area;                                   // expected area; 0 when not checked
+  bool closed;                                   // the mesh must have no naked edges
   std::function<double(const ON_3dPoint&)> off;  // distance of a point from the exact surface
-  ON_BoundingBox box;                             // the object's tight box; unset when not checked
+  ON_BoundingBox box;                            // the object's tight box; unset when not checked
 };
 
 double OffSphere(const ON_3dPoint& p) { return std::fabs(ON_3dVector(p).Length() - 2.0); }
@@ -169,20 +168,25 @@ std::vector<Case> Cases() {
   std::unique_ptr<ON_Curve> cup(CupProfile());
   std::unique_ptr<ON_Curve> half(HalfCircleProfile(2));
   return {
-      {"sphere, surface of revolution with poles", [] { return Revolve(HalfCircleProfile(2), false); },
-       4 * ON_PI * 4, true, OffSphere, sphereBox},
+      {"sphere, surface of revolution with poles", [] { return Revolve(HalfCircleProfile(2), false); }, 4 * ON_PI * 4,
+       true, OffSphere, sphereBox},
       {"sphere with swapped parameters", [] { return Revolve(HalfCircleProfile(2), true); }, 4 * ON_PI * 4, true,
        OffSphere, sphereBox},
-      {"sphere as a brep", [] { return std::unique_ptr<ON_RevSurface>(Revolve(HalfCircleProfile(2), false))->BrepForm(); }, 4 * ON_PI * 4, true,
-       OffSphere, sphereBox},
-      {"cup, revolved NURBS profile", [] { return std::unique_ptr<ON_RevSurface>(Revolve(CupProfile(), false))->BrepForm(); }, RevolvedArea(*cup),
+      {"sphere as a brep",
+       [] { return std::unique_ptr<ON_RevSurface>(Revolve(HalfCircleProfile(2), false))->BrepForm(); }, 4 * ON_PI * 4,
+       true, OffSphere, sphereBox},
+      {"cup, revolved NURBS profile",
+       [] { return std::unique_ptr<ON_RevSurface>(Revolve(CupProfile(), false))->BrepForm(); }, RevolvedArea(*cup),
        true, nullptr, ON_BoundingBox()},
-      {"periodic cylinder with a seam", [] { return PeriodicCylinder(2, 3); }, PeriodicCylinderArea(), false,
-       nullptr, ON_BoundingBox()},
+      {"periodic cylinder with a seam", [] { return PeriodicCylinder(2, 3); }, PeriodicCylinderArea(), false, nullptr,
+       ON_BoundingBox()},
       {"rational quarter cylinder", [] { return RationalQuarterCylinder(2, 3); }, 0.5 * ON_PI * 2 * 3, false,
        [](const ON_3dPoint& p) { return OffCylinderAxis(p, 2); },
        ON_BoundingBox(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 2, 3))},
-      {"plane with two holes", [] { return PlaneWithHoles({{3, 3, 1}, {7, 3, 1.5}}); },
+      {"plane with two holes",
+       [] {
+         return PlaneWithHoles({{3, 3, 1}, {7, 3, 1.5}});
+       },
        60 - ON_PI * (1 + 1.5 * 1.5), false, [](const ON_3dPoint& p) { return std::fabs(p.z); },
        ON_BoundingBox(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 6, 0))},
   };
@@ -239,15 +243,20 @@ TEST(DisplayFixtures, DamagedBrepsAreNamedNotMeshed) {
     const char* why;
   } kCases[] = {
       {"face surface index", [](ON_Brep& b) { b.m_F[0].m_si = 99; }, "no surface"},
-      {"missing surface", [](ON_Brep& b) { delete b.m_S[0]; b.m_S[0] = nullptr; }, "no surface"},
+      {"missing surface",
+       [](ON_Brep& b) {
+         delete b.m_S[0];
+         b.m_S[0] = nullptr;
+       },
+       "no surface"},
       {"loop's trim index", [](ON_Brep& b) { b.m_L[0].m_ti[1] = 1000; }, "trim index 1000"},
       {"face's loop index", [](ON_Brep& b) { b.m_F[0].m_li[1] = -3; }, "loop index -3"},
       {"trim curve index", [](ON_Brep& b) { b.m_T[2].m_c2i = 55; }, "no 2d curve"},
       {"edge curve index", [](ON_Brep& b) { b.m_E[1].m_c3i = -2; }, "no 3d curve"},
       {"edge vertex index", [](ON_Brep& b) { b.m_E[0].m_vi[1] = 77; }, "vertex index"},
       {"trim edge index", [](ON_Brep& b) { b.m_T[0].m_ei = 40; }, "edge index"},
-      {"NaN surface control point", [nan](ON_Brep& b) { ON_NurbsSurface::Cast(b.m_S[0])->SetCV(0, 0, ON_3dPoint(nan, 0, 0)); },
-       "not finite"},
+      {"NaN surface control point",
+       [nan](ON_Brep& b) { ON_NurbsSurface::Cast(b.m_S[0])->SetCV(0, 0, ON_3dPoint(nan, 0, 0)); }, "not finite"},
       {"NaN edge curve", [nan](ON_Brep& b) { ON_NurbsCurve::Cast(b.m_C3[4])->CV(1)[0] = nan; }, "edge 4"},
       {"NaN vertex", [nan](ON_Brep& b) { b.m_V[0].point.x = nan; }, "not finite"},
       {"knots out of order", [](ON_Brep& b) { ON_NurbsCurve::Cast(b.m_C2[5])->m_knot[2] = -50; }, "trim 5"},
@@ -399,7 +408,8 @@ TEST(DisplayFixtures, BlocksAreExpandedAndParentLayersHide) {
     EXPECT_EQ(d.meshes[i].m_C[0], kExpected[i].color);
   }
   ASSERT_EQ(d.report.unmeshed.size(), 2u);
-  EXPECT_NE(d.report.unmeshed[0].find("object 5: blocks nested deeper than"), std::string::npos) << d.report.unmeshed[0];
+  EXPECT_NE(d.report.unmeshed[0].find("object 5: blocks nested deeper than"), std::string::npos)
+      << d.report.unmeshed[0];
   EXPECT_NE(d.report.unmeshed[1].find("object 6: its block definition is missing"), std::string::npos)
       << d.report.unmeshed[1];
 }

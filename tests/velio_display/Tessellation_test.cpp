@@ -194,12 +194,14 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
       ++compared;
     }
   }
-  std::printf("boxes compared %d (tight boxes %d), not meshed %d, worst tight box deviation %.3g of the tolerance (%s)\n",
-              compared, tight, notMeshed, worst, worstWhere.c_str());
-  std::printf("breps with stored meshes %d: worst area difference %.3g %% (%s), worst distance %.3g of the "
-              "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
-              stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
-              stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
+  std::printf(
+      "boxes compared %d (tight boxes %d), not meshed %d, worst tight box deviation %.3g of the tolerance (%s)\n",
+      compared, tight, notMeshed, worst, worstWhere.c_str());
+  std::printf(
+      "breps with stored meshes %d: worst area difference %.3g %% (%s), worst distance %.3g of the "
+      "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
+      stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
+      stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
   if (withBox > 0) {
     EXPECT_GT(compared, 0);
   }

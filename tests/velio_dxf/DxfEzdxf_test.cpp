@@ -42,7 +42,8 @@ bool EzdxfAvailable() { return std::system("/usr/bin/python3 -c 'import ezdxf' >
 
 std::map<std::string, ReadBack> ReadWithEzdxf(const std::vector<std::string>& files) {
   veltest::ScratchDir dir;
-  std::string command = "/usr/bin/python3 '" + (veltest::RepoDir() / "tests/velio_dxf/ezdxf_entities.py").string() + "'";
+  std::string command =
+      "/usr/bin/python3 '" + (veltest::RepoDir() / "tests/velio_dxf/ezdxf_entities.py").string() + "'";
   for (const auto& f : files) command += " '" + f + "'";
   command += " > '" + (dir / "out.txt").string() + "'";
   std::map<std::string, ReadBack> result;
@@ -128,8 +129,8 @@ Entity PolyfaceEntity(const ON_Mesh& mesh, const char* layer, int color) {
   return e;
 }
 
-Entity FaceEntity(const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c, const ON_3dPoint& d,
-                  const char* layer, int color) {
+Entity FaceEntity(const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c, const ON_3dPoint& d, const char* layer,
+                  int color) {
   Entity e{"3DFACE", layer, color, {}};
   for (const ON_3dPoint* p : {&a, &b, &c, &d}) Add(e.values, *p);
   return e;
@@ -207,7 +208,8 @@ TEST_F(DxfWithEzdxf, EntityWritersOnOneStream) {
   const ON_Circle slanted(ON_Plane(ON_3dPoint(-1, 0, 2), ON_3dVector(1, -2, 3)), 0.75);
   ON_Polyline open, square;
   for (auto p : {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3), ON_3dPoint(4, 1, -1)}) open.Append(p);
-  for (auto p : {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0), ON_3dPoint(0, 1, 0), ON_3dPoint(0, 0, 0)})
+  for (auto p :
+       {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0), ON_3dPoint(0, 1, 0), ON_3dPoint(0, 0, 0)})
     square.Append(p);
   ON_Mesh red = TwoFaceMesh();
   red.m_C.Append(ON_Color(255, 0, 0));
@@ -246,7 +248,8 @@ TEST_F(DxfWithEzdxf, EntityWritersOnOneStream) {
     x.entities.push_back(ArcEntity(*a, "A", 7));
     if (a == &tilted) x.entities.back().tolerance = 1e-6;
   }
-  x.entities.push_back(FaceEntity(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 1), ON_3dPoint(0, 1, 1), "F", 3));
+  x.entities.push_back(
+      FaceEntity(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 1), ON_3dPoint(0, 1, 1), "F", 3));
   x.entities.push_back(PolyfaceEntity(red, "M", 1));
   auto v = [&plain](int i) { return ON_3dPoint(plain.m_V[i]); };
   x.entities.push_back(FaceEntity(v(0), v(1), v(2), v(3), "M", 8));
@@ -270,7 +273,8 @@ TEST_F(DxfWithEzdxf, WholeFileConverters) {
 
   ON_ClassArray<ON_Polyline> polylines;
   ON_Polyline triangle;
-  for (auto p : {ON_3dPoint(0, 0, 0), ON_3dPoint(3, 0, 0), ON_3dPoint(0, 4, 0), ON_3dPoint(0, 0, 0)}) triangle.Append(p);
+  for (auto p : {ON_3dPoint(0, 0, 0), ON_3dPoint(3, 0, 0), ON_3dPoint(0, 4, 0), ON_3dPoint(0, 0, 0)})
+    triangle.Append(p);
   polylines.Append(triangle);
   ASSERT_EQ(VelDXF::PolylinesToDXF(polylines, CString(Path("polylines.dxf"))), 1);
   all.push_back({Path("polylines.dxf"), {PolylineEntity(triangle, "0", 7)}});
@@ -304,7 +308,8 @@ TEST_F(DxfWithEzdxf, WholeFileConverters) {
   meshes.Append(mesh);
   ASSERT_EQ(VelDXF::MeshToDXF(meshes, CString(Path("faces.dxf")), 1), 1);
   auto v = [&mesh](int i) { return ON_3dPoint(mesh.m_V[i]); };
-  all.push_back({Path("faces.dxf"), {FaceEntity(v(0), v(1), v(2), v(3), "0", 7), FaceEntity(v(3), v(2), v(4), v(4), "0", 7)}});
+  all.push_back(
+      {Path("faces.dxf"), {FaceEntity(v(0), v(1), v(2), v(3), "0", 7), FaceEntity(v(3), v(2), v(4), v(4), "0", 7)}});
 
   ON_Mesh empty;
   ASSERT_EQ(VelDXF::MeshToDXF(empty, CString(Path("empty.dxf")), 0), 1);

@@ -22,8 +22,9 @@ TEST(Annotation, GeneralNoteStrings) {
   // One string HELLO of height 2.5 at (1, 2, 0); then two strings, the second
   // turned a quarter turn, with "$" and "~" and a comma kept inside the string.
   const std::string one = "212,1,5,10.,2.5,1,0.,0.,0,0,1.,2.,0.,5HHELLO;";
-  const std::string two = "212,2,3,1.,1.,1,0.,0.,0,0,0.,0.,0.,3HA,B,4,1.,4.,1,0.,1.5707963267948966,0,0,5.,0.,0.,"
-                          "4H1$2~;";
+  const std::string two =
+      "212,2,3,1.,1.,1,0.,0.,0,0,0.,0.,0.,3HA,B,4,1.,4.,1,0.,1.5707963267948966,0,0,5.,0.,0.,"
+      "4H1$2~;";
   ONX_Model model;
   ASSERT_EQ(igestest::Convert(igestest::Build({{212, one}, {212, two}, {212, "212,0;"}}), model), 1)
       << VelIGES::GetError();
@@ -87,8 +88,8 @@ TEST(Annotation, DimensionsAreTheirParts) {
       << VelIGES::GetError();
   std::vector<std::string> kinds;
   for (const auto& o : igestest::Objects(model)) kinds.push_back(o.kind);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"ON_TextEntity2", "ON_Leader2", "ON_Leader2", "line", "line",
-                                             "ON_TextEntity2"}));
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"ON_TextEntity2", "ON_Leader2", "ON_Leader2", "line", "line", "ON_TextEntity2"}));
 }
 
 // For the whole corpus: entries per type that a reader converts (at the top

@@ -19,16 +19,11 @@ TEST(Convert, LevelsBecomeLayersAndColourNumbersColours) {
     ON::object_color_source source;
     unsigned int rgb;
   } cases[] = {
-      {0, 1, "0", ON::color_from_layer, 0},
-      {-4, 2, "0", ON::color_from_object, 0x0000FF},
-      {256, 3, "0", ON::color_from_object, 0x00FF00},
-      {255, 4, "255", ON::color_from_object, 0xFF0000},
-      {1, 5, "1", ON::color_from_object, 0x00FFFF},
-      {17, 6, "17", ON::color_from_object, 0xFF00FF},
-      {17, 7, "17", ON::color_from_object, 0xFFFF00},
-      {1, 0, "1", ON::color_from_object, 0xFFFFFF},
-      {1, 8, "1", ON::color_from_object, 0xFFFFFF},
-      {1, -12, "1", ON::color_from_object, 0xFFFFFF},
+      {0, 1, "0", ON::color_from_layer, 0},           {-4, 2, "0", ON::color_from_object, 0x0000FF},
+      {256, 3, "0", ON::color_from_object, 0x00FF00}, {255, 4, "255", ON::color_from_object, 0xFF0000},
+      {1, 5, "1", ON::color_from_object, 0x00FFFF},   {17, 6, "17", ON::color_from_object, 0xFF00FF},
+      {17, 7, "17", ON::color_from_object, 0xFFFF00}, {1, 0, "1", ON::color_from_object, 0xFFFFFF},
+      {1, 8, "1", ON::color_from_object, 0xFFFFFF},   {1, -12, "1", ON::color_from_object, 0xFFFFFF},
   };
   std::vector<Entity> entities;
   for (const Case& c : cases) {

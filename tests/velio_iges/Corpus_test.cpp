@@ -33,9 +33,10 @@ bool WrittenAtTopLevel(const occtiges::Entry& e) {
 // Whether an entry reads other entries and so may write points and lines of
 // theirs in its place (checked by the tests of those entities).
 bool Refers(const occtiges::Entry& e) {
-  static const int kTypes[] = {102, 108, 118, 120, 122, 130, 140, 141, 142, 143, 144, 202, 204, 206, 208,
-                               210, 216, 218, 220, 222, 228, 230, 408, 412, 414};
-  return e.use != 5 && e.subordinate != 1 && std::find(std::begin(kTypes), std::end(kTypes), e.type) != std::end(kTypes);
+  static const int kTypes[] = {102, 108, 118, 120, 122, 130, 140, 141, 142, 143, 144, 202, 204,
+                               206, 208, 210, 216, 218, 220, 222, 228, 230, 408, 412, 414};
+  return e.use != 5 && e.subordinate != 1 &&
+         std::find(std::begin(kTypes), std::end(kTypes), e.type) != std::end(kTypes);
 }
 
 // Whether the points and lines written at the top level are exactly the top-level ones.
@@ -134,8 +135,8 @@ TEST(Corpus, PointsAndLinesEqualOpenCascades) {
     }
   }
   EXPECT_GT(compared, 0u);
-  std::printf("compared %zu points and lines with Open CASCADE; %zu that it could not read were not\n",
-              compared, skipped);
+  std::printf("compared %zu points and lines with Open CASCADE; %zu that it could not read were not\n", compared,
+              skipped);
 }
 
 // Reads every point and line of `occt`'s file on its own (also those that only
@@ -281,7 +282,8 @@ TEST(Corpus, FuzzSeedsRunOnce) {
   VEL_REQUIRE_CORPUS();
   std::vector<fs::path> seeds = IgesFiles();
   // Small files with every entity type that has a reader.
-  for (const auto& entry : fs::directory_iterator(veltest::RepoDir() / "fuzz/seeds/iges")) seeds.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(veltest::RepoDir() / "fuzz/seeds/iges"))
+    seeds.push_back(entry.path());
   for (const fs::path& file : seeds) {
     const std::string bytes = veltest::ReadFileBytes(file);
     EXPECT_TRUE(VelFuzzIGES(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << file;

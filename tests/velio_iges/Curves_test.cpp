@@ -36,7 +36,10 @@ double DistanceToCurve(const ON_Curve& curve, const ON_3dPoint& p) {
   double hi = d.ParameterAt(std::min(kSamples, best + 1) / static_cast<double>(kSamples));
   for (int round = 0; round < 100; ++round) {
     const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-    if (Gap(curve.PointAt(a), p) < Gap(curve.PointAt(b), p)) hi = b; else lo = a;
+    if (Gap(curve.PointAt(a), p) < Gap(curve.PointAt(b), p))
+      hi = b;
+    else
+      lo = a;
   }
   return std::min(bestGap, Gap(curve.PointAt((lo + hi) / 2), p));
 }
@@ -89,9 +92,8 @@ TEST(Curves, RationalBSplineKeepsWeightsAndRange) {
   const std::string w = Num(std::sqrt(0.5));
   const std::string quarter = "126,2,2,1,0,0,0,0.,0.,0.,1.,1.,1.,1.," + w + ",1.,1.,0.,0.,1.,1.,0.,0.,1.,0.,";
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({{126, quarter + "0.,1.,0.,0.,1.;"},
-                                               {126, quarter + "0.,0.5,0.,0.,1.;"}}),
-                              model),
+  ASSERT_EQ(igestest::Convert(
+                igestest::Build({{126, quarter + "0.,1.,0.,0.,1.;"}, {126, quarter + "0.,0.5,0.,0.,1.;"}}), model),
             1)
       << VelIGES::GetError();
   ASSERT_EQ(model.m_object_table.Count(), 2);
@@ -110,12 +112,12 @@ TEST(Curves, RationalBSplineKeepsWeightsAndRange) {
 // Degree, counts, knots and weights that do not fit are refused with the error text.
 TEST(Curves, RationalBSplineThatDoesNotFitIsRefused) {
   const char* cases[] = {
-      "126,2,0,0,0,0,0,0.,0.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,2.,0.,0.,0.,1.;",              // degree 0
-      "126,1,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.;",                     // K < M
-      "126,3,3,0,0,0,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.;",                         // fields missing
-      "126,99999999,3,0,0,0,0,0.,1.;",                                                         // huge count
-      "126,2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,0.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,0.,1.;",          // zero weight
-      "126,2,2,0,0,0,0,0.,0.,2.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,0.,1.;",          // knots fall
+      "126,2,0,0,0,0,0,0.,0.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,2.,0.,0.,0.,1.;",        // degree 0
+      "126,1,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.;",              // K < M
+      "126,3,3,0,0,0,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.;",                 // fields missing
+      "126,99999999,3,0,0,0,0,0.,1.;",                                                 // huge count
+      "126,2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,0.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,0.,1.;",  // zero weight
+      "126,2,2,0,0,0,0,0.,0.,2.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,0.,1.;",  // knots fall
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -141,8 +143,7 @@ TEST(Curves, ConicArcs) {
   hyperbola.form = 2;
   Entity noParabola{104, "104,0.,0.,1.,0.,0.,0.,0.,0.,0.,1.,1.;"};
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({quarter, closed, zeroAxis, zeroChord, hyperbola, noParabola}), model),
-            1)
+  ASSERT_EQ(igestest::Convert(igestest::Build({quarter, closed, zeroAxis, zeroChord, hyperbola, noParabola}), model), 1)
       << VelIGES::GetError();
   ASSERT_EQ(model.m_object_table.Count(), 3);
   const ON_Curve* arc = CurveAt(model, 0);
@@ -247,7 +248,8 @@ TEST(Corpus, CurvesEqualOpenCascades) {
       ++compared[e.type];
     }
   }
-  for (const auto& [type, count] : compared) std::printf("type %d: %d curves compared with Open CASCADE\n", type, count);
+  for (const auto& [type, count] : compared)
+    std::printf("type %d: %d curves compared with Open CASCADE\n", type, count);
   EXPECT_GT(compared[126], 500);
   EXPECT_GT(compared[100], 20);
 }

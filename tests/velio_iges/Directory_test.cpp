@@ -134,8 +134,7 @@ TEST(Directory, ReferenceCyclesAndDepthAreBounded) {
 TEST(Directory, WalkStopsAtTheFirstFailure) {
   Entity broken{116, "116,1.,2.;"};  // a point with two coordinates
   ONX_Model model;
-  EXPECT_EQ(igestest::Convert(igestest::Build({{116, "116,1.,2.,3.;"}, broken, {116, "116,7.,8.,9.;"}}), model),
-            0);
+  EXPECT_EQ(igestest::Convert(igestest::Build({{116, "116,1.,2.,3.;"}, broken, {116, "116,7.,8.,9.;"}}), model), 0);
   ASSERT_EQ(model.m_object_table.Count(), 1);
   EXPECT_EQ(igestest::Objects(model)[0].points[0], ON_3dPoint(1, 2, 3));
 }

@@ -52,8 +52,8 @@ std::string Build(const std::vector<Entity>& entities, const std::string& eol) {
     }
     std::string status = e.status;
     status.resize(8, ' ');
-    d.push_back(Record(Right(e.type) + Right(e.parameterPointer ? e.parameterPointer : pointer) + Right(0) +
-                           Right(0) + Right(e.level) + Right(0) + Right(e.matrix) + Right(0) + status,
+    d.push_back(Record(Right(e.type) + Right(e.parameterPointer ? e.parameterPointer : pointer) + Right(0) + Right(0) +
+                           Right(e.level) + Right(0) + Right(e.matrix) + Right(0) + status,
                        'D', de));
     d.push_back(Record(Right(e.type) + Right(0) + Right(e.color) + Right(1) + Right(e.form), 'D', de + 1));
   }
@@ -100,8 +100,8 @@ std::string Probe::ParameterRecord(int k) const { return std::string(m_pParamete
 
 DirectoryFields Probe::Fields(int entry) {
   ParseDirectoryEntry(entry);
-  return {m_nEntityType, m_nParameterPointer, m_nLevel, m_nMatrixPointer,
-          m_nColorNumber, m_nFormNumber, m_nSubordinate, m_nEntityUse};
+  return {m_nEntityType,  m_nParameterPointer, m_nLevel,       m_nMatrixPointer,
+          m_nColorNumber, m_nFormNumber,       m_nSubordinate, m_nEntityUse};
 }
 
 std::vector<DirectoryFields> Probe::Directory() {

@@ -48,7 +48,13 @@ class Probe : public VelIGES {
  public:
   using VelIGES::ExtractString;
   using VelIGES::FindReader;
-  using VelIGES::WideText;
+  using VelIGES::m_bReadDependents;
+  using VelIGES::m_nDirectoryLines;
+  using VelIGES::m_nEntityUse;
+  using VelIGES::m_nParameterLines;
+  using VelIGES::m_nSubordinate;
+  using VelIGES::m_readStack;
+  using VelIGES::m_xform;
   using VelIGES::ParameterCount;
   using VelIGES::ProcessTextString;
   using VelIGES::ReadDirectoryRecord;
@@ -58,13 +64,7 @@ class Probe : public VelIGES {
   using VelIGES::SetTransformationMatrix;
   using VelIGES::ShowParameters;
   using VelIGES::TransformPoint;
-  using VelIGES::m_bReadDependents;
-  using VelIGES::m_nDirectoryLines;
-  using VelIGES::m_nEntityUse;
-  using VelIGES::m_nParameterLines;
-  using VelIGES::m_nSubordinate;
-  using VelIGES::m_readStack;
-  using VelIGES::m_xform;
+  using VelIGES::WideText;
 
   // ScanFile and ReadRecords over `bytes`; the result of ScanFile.
   int Load(const std::string& bytes);

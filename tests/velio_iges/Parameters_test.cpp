@@ -33,8 +33,7 @@ TEST(Parameters, SplitIntoFields) {
       {"Hollerith string of blanks", "212, 3H   ,7;", {"212", " 3H   ", "7"}},
       {"digits then H inside a number are no string", "212,12,1H;;", {"212", "12", "1H;"}},
       {"comment after the end", "116,1.,2.,3.;comment, with ; marks", {"116", "1.", "2.", "3."}},
-      {"three records joined, leading blanks kept", longEntry,
-       {"126", "", "1.5", "  2.5", std::string(70, ' ') + "3"}},
+      {"three records joined, leading blanks kept", longEntry, {"126", "", "1.5", "  2.5", std::string(70, ' ') + "3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +124,9 @@ TEST(Parameters, ProcessTextString) {
     unsigned int count;
     const char* result;
   } cases[] = {
-      {"3HA$B", 3, "A\xB0" "B"},
+      {"3HA$B", 3,
+       "A\xB0"
+       "B"},
       {"5HHELLO", 5, "HELLO"},
       {"2H~x", 9, "2H\xB0x"},
       {"", 4, ""},

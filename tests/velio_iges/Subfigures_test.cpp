@@ -21,17 +21,18 @@ std::vector<ON_3dPoint> PointsOf(const ONX_Model& model) {
 void ExpectPoints(const std::vector<ON_3dPoint>& got, const std::vector<ON_3dPoint>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_LT(got[i].DistanceTo(want[i]), 1e-12) << "copy " << i << ": " << got[i].x << " " << got[i].y << " "
-                                                 << got[i].z;
+    EXPECT_LT(got[i].DistanceTo(want[i]), 1e-12)
+        << "copy " << i << ": " << got[i].x << " " << got[i].y << " " << got[i].z;
 }
 
 // Entries: 1 member point (1, 1, 0), 3 the definition, 5 the instance.
 TEST(Subfigures, SingularInstanceAndDefinitionAtTopLevel) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,1.,1.,0.;"), {308, "308,0,4HPART,1,1;"},
-                                               {408, "408,3,10.,0.,0.,2.;"}}),
-                              model),
-            1)
+  ASSERT_EQ(
+      igestest::Convert(
+          igestest::Build({Dependent(116, "116,1.,1.,0.;"), {308, "308,0,4HPART,1,1;"}, {408, "408,3,10.,0.,0.,2.;"}}),
+          model),
+      1)
       << VelIGES::GetError();
   ExpectPoints(PointsOf(model), {{12, 2, 0}});
 }
@@ -39,7 +40,8 @@ TEST(Subfigures, SingularInstanceAndDefinitionAtTopLevel) {
 // A 2 x 3 rectangular array, written column by column; and one turned by a quarter turn.
 TEST(Subfigures, RectangularArray) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,0.,0.,0.;"), {308, "308,0,1HA,1,1;"},
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,0.,0.,0.;"),
+                                               {308, "308,0,1HA,1,1;"},
                                                {412, "412,3,1.,5.,7.,1.,2,3,2.,3.,0.,0,0;"},
                                                {412, "412,3,1.,0.,0.,0.,2,1,4.,1.,1.5707963267948966,0,0;"}}),
                               model),
@@ -53,11 +55,12 @@ TEST(Subfigures, RectangularArray) {
 // instance: the outer offset and scale apply to the array's positions.
 TEST(Subfigures, CircularArrayInsideAScaledInstance) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(
-                igestest::Build({Dependent(116, "116,0.,0.,0.;"), Dependent(308, "308,0,1HB,1,1;"),
-                                 Dependent(414, "414,3,4,0.,0.,0.,1.,0.,1.5707963267948966,0,0;"),
-                                 {308, "308,1,1HC,1,5;"}, {408, "408,7,10.,0.,0.,2.;"}}),
-                model),
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,0.,0.,0.;"),
+                                               Dependent(308, "308,0,1HB,1,1;"),
+                                               Dependent(414, "414,3,4,0.,0.,0.,1.,0.,1.5707963267948966,0,0;"),
+                                               {308, "308,1,1HC,1,5;"},
+                                               {408, "408,7,10.,0.,0.,2.;"}}),
+                              model),
             1)
       << VelIGES::GetError();
   ExpectPoints(PointsOf(model), {{12, 0, 0}, {10, 2, 0}, {8, 0, 0}, {10, -2, 0}});
@@ -66,8 +69,10 @@ TEST(Subfigures, CircularArrayInsideAScaledInstance) {
 // Nested singular instances compose: inner (1, 0, 0) scale 3 inside outer (10, 0, 0) scale 2.
 TEST(Subfigures, NestedInstancesCompose) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,1.,1.,0.;"), Dependent(308, "308,0,1HI,1,1;"),
-                                               Dependent(408, "408,3,1.,0.,0.,3.;"), {308, "308,1,1HO,1,5;"},
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(116, "116,1.,1.,0.;"),
+                                               Dependent(308, "308,0,1HI,1,1;"),
+                                               Dependent(408, "408,3,1.,0.,0.,3.;"),
+                                               {308, "308,1,1HO,1,5;"},
                                                {408, "408,7,10.,0.,0.,2.;"}}),
                               model),
             1)
@@ -89,8 +94,14 @@ TEST(Subfigures, InstanceMatrixGoesAroundTheMembersMatrices) {
   Entity inner = Dependent(408, "408,7,1.,0.,0.,1.;");
   inner.matrix = 3;
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({shift, turn, member, Dependent(308, "308,0,1HM,1,5;"), turned, inner,
-                                               {308, "308,1,1HN,1,11;"}, {408, "408,13,10.,0.,0.,2.;"}}),
+  ASSERT_EQ(igestest::Convert(igestest::Build({shift,
+                                               turn,
+                                               member,
+                                               Dependent(308, "308,0,1HM,1,5;"),
+                                               turned,
+                                               inner,
+                                               {308, "308,1,1HN,1,11;"},
+                                               {408, "408,13,10.,0.,0.,2.;"}}),
                               model),
             1)
       << VelIGES::GetError();
@@ -103,7 +114,9 @@ TEST(Subfigures, InstanceMatrixGoesAroundTheMembersMatrices) {
 // definition, a definition whose member list is short: clear errors, no hang.
 TEST(Subfigures, SelfNestingAndHugeCountsEndWithAnError) {
   const std::vector<std::vector<Entity>> files = {
-      {Dependent(116, "116,0.,0.,0.;"), {308, "308,0,1HS,2,1,5;"}, Dependent(408, "408,3,1.,0.,0.,1.;"),
+      {Dependent(116, "116,0.,0.,0.;"),
+       {308, "308,0,1HS,2,1,5;"},
+       Dependent(408, "408,3,1.,0.,0.,1.;"),
        {408, "408,3,0.,0.,0.,1.;"}},
       {{308, "308,0,1HE,0;"}, {412, "412,1,1.,0.,0.,0.,2000000000,2000000000,1.,1.,0.,0,0;"}},
       {{308, "308,0,1HE,0;"}, {414, "414,1,2000000000,0.,0.,0.,1.,0.,0.1,0,0;"}},

@@ -43,11 +43,11 @@ TEST(Surfaces, RuledSurfaceJoinsTheEndsByDirection) {
   const Entity a = Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), b = Dependent(110, "110,0.,1.,0.,1.,1.,0.;");
   ONX_Model model;
   ASSERT_EQ(igestest::Convert(igestest::Build({a, b, {118, "118,1,3,0,0;"}}), model), 1) << VelIGES::GetError();
-  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {0, 1, 0}},
-                               {{1, 0, 0}, {1, 1, 0}}});
+  ExpectLines(LinesOf(model),
+              {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}}});
   ASSERT_EQ(igestest::Convert(igestest::Build({a, b, {118, "118,1,3,1,0;"}}), model), 1);
-  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 1, 0}},
-                               {{1, 0, 0}, {0, 1, 0}}});
+  ExpectLines(LinesOf(model),
+              {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}});
 }
 
 // A ruled surface from an arc to a composite curve of two lines: the joining
@@ -57,7 +57,8 @@ TEST(Surfaces, RuledSurfaceOnACompositeCurve) {
   ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(100, "100,0.,0.,0.,1.,0.,-1.,0.;"),
                                                Dependent(110, "110,1.,0.,5.,0.,0.,5.;"),
                                                Dependent(110, "110,0.,0.,5.,-1.,0.,5.;"),
-                                               Dependent(102, "102,2,3,5;"), {118, "118,1,7,0,0;"}}),
+                                               Dependent(102, "102,2,3,5;"),
+                                               {118, "118,1,7,0,0;"}}),
                               model),
             1)
       << VelIGES::GetError();
@@ -72,30 +73,33 @@ TEST(Surfaces, NoJoiningLineToUnknownEnds) {
   const Entity line = Dependent(110, "110,0.,1.,0.,1.,1.,0.;");
   const Entity points = Dependent(106, "106,1,2,0.,0.,0.,1.,0.;", 1);
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({{110, "110,5.,5.,5.,6.,6.,6.;"}, line, {118, "118,0,3,0,0;"},
-                                               points, {118, "118,7,3,0,0;"}}),
-                              model),
+  ASSERT_EQ(igestest::Convert(
+                igestest::Build(
+                    {{110, "110,5.,5.,5.,6.,6.,6.;"}, line, {118, "118,0,3,0,0;"}, points, {118, "118,7,3,0,0;"}}),
+                model),
             1);
   EXPECT_EQ(LinesOf(model).size(), 3u);  // the free line and the ruled surfaces' second curve, twice
 }
 
 TEST(Surfaces, TabulatedCylinderAndSurfaceOfRevolution) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), {122, "122,1,0.,0.,5.;"},
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"),
+                                               {122, "122,1,0.,0.,5.;"},
                                                Dependent(110, "110,0.,0.,0.,0.,0.,1.;"),
                                                Dependent(110, "110,1.,0.,0.,1.,0.,1.;"),
                                                {120, "120,5,7,0.,6.28;"}}),
                               model),
             1);
-  ExpectLines(LinesOf(model), {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 5}}, {{0, 0, 0}, {0, 0, 1}},
-                               {{1, 0, 0}, {1, 0, 1}}});
+  ExpectLines(LinesOf(model),
+              {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 5}}, {{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 1}}});
 }
 
 // A bilinear patch over (0..2) x (0..1) at z = 3 is one mesh of it; a patch
 // with a zero weight or too few fields is refused.
 TEST(Surfaces, BSplineSurfaceBecomesAMesh) {
-  const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
-                            "0.,1.,0.,1.;";
+  const std::string patch =
+      "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
+      "0.,1.,0.,1.;";
   ONX_Model model;
   ASSERT_EQ(igestest::Convert(igestest::Build({{128, patch}}), model), 1) << VelIGES::GetError();
   ASSERT_EQ(model.m_object_table.Count(), 1);
@@ -114,8 +118,9 @@ TEST(Surfaces, BSplineSurfaceBecomesAMesh) {
 // once, and once per place where copies put it: a composite curve naming it
 // twice, then two instances of a definition holding it.
 TEST(Surfaces, BSplineSurfaceIsMeshedOncePerPlacement) {
-  const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
-                            "0.,1.,0.,1.;";
+  const std::string patch =
+      "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,3.,2.,0.,3.,0.,1.,3.,2.,1.,3.,"
+      "0.,1.,0.,1.;";
   const auto meshBoxes = [](const ONX_Model& model) {
     std::vector<ON_BoundingBox> boxes;
     for (int i = 0; i < model.m_object_table.Count(); ++i)
@@ -126,8 +131,10 @@ TEST(Surfaces, BSplineSurfaceIsMeshedOncePerPlacement) {
   ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), {102, "102,2,1,1;"}}), model), 1)
       << VelIGES::GetError();
   EXPECT_EQ(meshBoxes(model).size(), 1u);
-  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), Dependent(308, "308,0,1HS,1,1;"),
-                                               {408, "408,3,0.,0.,0.,1.;"}, {408, "408,3,10.,0.,0.,1.;"}}),
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch),
+                                               Dependent(308, "308,0,1HS,1,1;"),
+                                               {408, "408,3,0.,0.,0.,1.;"},
+                                               {408, "408,3,10.,0.,0.,1.;"}}),
                               model),
             1)
       << VelIGES::GetError();
@@ -149,7 +156,8 @@ TEST(Surfaces, CopiesOfASurfacePayForTheirMeshes) {
   patch += ",0.,1.,0.,1.;";
   ONX_Model model;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch), Dependent(308, "308,0,1HS,1,1;"),
+  EXPECT_EQ(igestest::Convert(igestest::Build({Dependent(128, patch),
+                                               Dependent(308, "308,0,1HS,1,1;"),
                                                {414, "414,3,1000000,0.,0.,0.,100.,0.,0.001,0,0;"}}),
                               model),
             0);
@@ -162,15 +170,15 @@ TEST(Surfaces, CopiesOfASurfacePayForTheirMeshes) {
 // areas write the curves they name, in order.
 TEST(Surfaces, BoundingEntitiesWriteTheirCurves) {
   ONX_Model model;
-  ASSERT_EQ(igestest::Convert(
-                igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"), Dependent(110, "110,0.,0.,0.,2.,0.,0.;"),
-                                 Dependent(110, "110,0.,0.,0.,3.,0.,0.;"),
-                                 {141, "141,1,1,0,2,1,1,0,3,1,0;"},          // lines 1 and 2
-                                 {143, "143,0,0,0;"},                         // nothing
-                                 {144, "144,0,1,2,5,1,3;"},                   // 3, then 1 and 2
-                                 {142, "142,0,0,0,5,0;"},                     // 3
-                                 {230, "230,1,0,0.,0.,0.,0.,0.,1,3;"}}),      // 1, then 3 (the line to x = 2)
-                model),
+  ASSERT_EQ(igestest::Convert(igestest::Build({Dependent(110, "110,0.,0.,0.,1.,0.,0.;"),
+                                               Dependent(110, "110,0.,0.,0.,2.,0.,0.;"),
+                                               Dependent(110, "110,0.,0.,0.,3.,0.,0.;"),
+                                               {141, "141,1,1,0,2,1,1,0,3,1,0;"},       // lines 1 and 2
+                                               {143, "143,0,0,0;"},                     // nothing
+                                               {144, "144,0,1,2,5,1,3;"},               // 3, then 1 and 2
+                                               {142, "142,0,0,0,5,0;"},                 // 3
+                                               {230, "230,1,0,0.,0.,0.,0.,0.,1,3;"}}),  // 1, then 3 (the line to x = 2)
+                              model),
             1)
       << VelIGES::GetError();
   const auto lines = LinesOf(model);
@@ -246,9 +254,10 @@ TEST(Corpus, SurfacesLieOnOpenCascades) {
     }
   }
   for (const auto& [type, count] : compared)
-    std::printf("type %d: %d surfaces compared with Open CASCADE (%d wrote nothing), "
-                "largest distance %.3g of the size, vertex rounding included\n",
-                type, count, empty[type], worst[type]);
+    std::printf(
+        "type %d: %d surfaces compared with Open CASCADE (%d wrote nothing), "
+        "largest distance %.3g of the size, vertex rounding included\n",
+        type, count, empty[type], worst[type]);
   EXPECT_GT(compared[128], 100);
   EXPECT_GT(compared[120], 10);
 }

@@ -97,8 +97,7 @@ TEST(Transform, OverflowFailsTheEntity) {
   Entity p{116, "116,1.E308,0.,0.;"};
   p.matrix = 3;
   ONX_Model model;
-  EXPECT_EQ(igestest::Convert(igestest::Build({p, {124, "124,10.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;"}}), model),
-            0);
+  EXPECT_EQ(igestest::Convert(igestest::Build({p, {124, "124,10.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;"}}), model), 0);
   EXPECT_STREQ(VelIGES::GetError(), "IGES file has errors");
   EXPECT_EQ(model.m_object_table.Count(), 0);
 }

@@ -34,8 +34,7 @@ double ReportValue(const std::string& report, const std::string& label) {
 }
 
 TEST(AdmeshPeer, WrittenFilesHaveTheirFacetsAndExtent) {
-  if (std::system("command -v admesh >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "admesh is not installed";
+  if (std::system("command -v admesh >/dev/null 2>&1") != 0) GTEST_SKIP() << "admesh is not installed";
   veltest::ScratchDir dir;
   ON_Mesh mesh = meshtest::QuadMesh(40);  // 80 facets once the quads are split
   for (int i = 0; i < mesh.VertexCount(); ++i) mesh.m_V[i].z = 0.25f * std::sin(0.7f * i) - 3.5f;

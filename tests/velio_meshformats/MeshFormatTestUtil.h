@@ -36,8 +36,7 @@ inline std::string BinarySTL(const std::string& header, std::int32_t count, cons
 
 inline std::vector<Tri> SomeTriangles(int n) {
   std::vector<Tri> tris;
-  for (int i = 0; i < n; ++i)
-    tris.push_back(Tri{{{float(i), 0, 0}, {float(i) + 1, 0, 0}, {float(i), 1, 0.5f * i}}});
+  for (int i = 0; i < n; ++i) tris.push_back(Tri{{{float(i), 0, 0}, {float(i) + 1, 0, 0}, {float(i), 1, 0.5f * i}}});
   return tris;
 }
 

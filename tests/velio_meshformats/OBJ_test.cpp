@@ -37,7 +37,8 @@ ON_ClassArray<ON_Mesh> ReadList(const ScratchDir& dir, const std::string& text) 
 // The corners of each face as 1-based vertex numbers of kVertices.
 std::vector<std::vector<int>> FaceVertexNumbers(const ON_Mesh& mesh) {
   std::vector<std::vector<int>> out;
-  const ON_3fPoint table[] = {{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}, {1.f, 0.f, 1.f}};
+  const ON_3fPoint table[] = {{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f},
+                              {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}, {1.f, 0.f, 1.f}};
   for (const auto& face : FaceCorners(mesh)) {
     std::vector<int> numbers;
     for (const ON_3fPoint& p : face) {
@@ -137,7 +138,7 @@ TEST(OBJRead, GroupsInOrderOfFirstAppearanceThenOutside) {
                            "g a b\nf 1 2 4\n"   // both groups
                            "g b  a\nf 2 3 4\n"  // the same two groups
                            "g c\nf 1 2 5\n"
-                           "g\nf 1 2 6\n"       // a group line with no names: outside again
+                           "g\nf 1 2 6\n"  // a group line with no names: outside again
                            "g \nf 3 4 5\n";
   const auto meshes = ReadList(dir, text);
   ASSERT_EQ(meshes.Count(), 4);
@@ -229,8 +230,10 @@ TEST(OBJWrite, MaterialColourAndAlpha) {
     std::vector<ON_Color> vertex_colors;
     const char* expected;
   } cases[] = {
-      {{ON_Color(255, 0, 51, 0)}, "Kd 1.000000 0.000000 0.200000\nKs 1.000000 0.000000 0.200000\nTf 0.000000 0.000000 0.000000\nd 1.000000\n"},
-      {{ON_Color(0, 0, 255, 128)}, "Kd 0.000000 0.000000 1.000000\nKs 0.000000 0.000000 1.000000\nTf 0.501961 0.501961 0.501961\nd 0.498039\n"},
+      {{ON_Color(255, 0, 51, 0)},
+       "Kd 1.000000 0.000000 0.200000\nKs 1.000000 0.000000 0.200000\nTf 0.000000 0.000000 0.000000\nd 1.000000\n"},
+      {{ON_Color(0, 0, 255, 128)},
+       "Kd 0.000000 0.000000 1.000000\nKs 0.000000 0.000000 1.000000\nTf 0.501961 0.501961 0.501961\nd 0.498039\n"},
       // Several vertex colours: white.
       {{ON_Color(0, 0, 0, 0), ON_Color(0, 0, 0, 0), ON_Color(0, 0, 0, 0), ON_Color(0, 0, 0, 0)},
        "Kd 1.000000 1.000000 1.000000\nKs 1.000000 1.000000 1.000000\nTf 0.000000 0.000000 0.000000\nd 1.000000\n"},

@@ -49,22 +49,26 @@ int TotalFaces(const ON_ClassArray<ON_Mesh>& meshes) {
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
 TEST(STLRead, TextFilesByLineLayout) {
   ScratchDir dir;
-  const std::string two_solids = std::string(kTwoFacets) + "solid second\n" +
-                                 "facet normal 0 0 0\nouter loop\nvertex 5 5 5\nvertex 6 5 5\nvertex 5 6 5\nendloop\nendfacet\n"
-                                 "endsolid second\n";
+  const std::string two_solids =
+      std::string(kTwoFacets) + "solid second\n" +
+      "facet normal 0 0 0\nouter loop\nvertex 5 5 5\nvertex 6 5 5\nvertex 5 6 5\nendloop\nendfacet\n"
+      "endsolid second\n";
   const struct {
     const char* name;
     std::string text;
     std::vector<int> faces_per_mesh;
   } cases[] = {
       {"one solid", kTwoFacets, {2}},
-      {"keywords in capitals", Replace(Replace(Replace(kTwoFacets, "facet", "FACET"), "vertex", "VERTEX"), "solid", "SOLID"), {2}},
+      {"keywords in capitals",
+       Replace(Replace(Replace(kTwoFacets, "facet", "FACET"), "vertex", "VERTEX"), "solid", "SOLID"),
+       {2}},
       {"two solids in file order", two_solids, {2, 1}},
       {"CR LF endings", Replace(kTwoFacets, "\n", "\r\n"), {2}},
       {"CR endings", Replace(kTwoFacets, "\n", "\r"), {2}},
@@ -72,16 +76,21 @@ TEST(STLRead, TextFilesByLineLayout) {
       {"solid never closed", Replace(kTwoFacets, "endsolid part\n", ""), {}},
       {"empty solid", "solid nothing\nendsolid nothing\n", {}},
       {"second solid line drops what came before",
-       Replace(kTwoFacets, "  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0", "solid again\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0"),
+       Replace(kTwoFacets, "  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0",
+               "solid again\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0"),
        {1}},
       // A vertex line without three numbers: the facet goes, nothing of it is kept.
       {"vertex line with two numbers", Replace(kTwoFacets, "vertex 1 1 0", "vertex 1 1"), {1}},
       {"vertex line with a word", Replace(kTwoFacets, "vertex 1 1 0", "vertex 1 x 0"), {1}},
       {"keyword run on", Replace(kTwoFacets, "vertex 1 1 0", "vertexx 1 1 0"), {1}},
       {"tabs and form feeds between numbers", Replace(kTwoFacets, "vertex 1 1 0", "vertex\t1\f1\v0"), {2}},
-      {"blank line inside a facet", Replace(kTwoFacets, "outer loop\n      vertex 1 0 0", "outer loop\n\n      vertex 1 0 0"), {1}},
+      {"blank line inside a facet",
+       Replace(kTwoFacets, "outer loop\n      vertex 1 0 0", "outer loop\n\n      vertex 1 0 0"),
+       {1}},
       // A facet cut short: the next facet line is still read as a facet.
-      {"facet cut short", Replace(kTwoFacets, "      vertex 1 0 0\n      vertex 0 1 0\n    endloop\n  endfacet\n  facet", "  facet"), {1}},
+      {"facet cut short",
+       Replace(kTwoFacets, "      vertex 1 0 0\n      vertex 0 1 0\n    endloop\n  endfacet\n  facet", "  facet"),
+       {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,8 +258,8 @@ TEST(STLWrite, NormalsAreThoseOfPerpendicularTo) {
     for (int k = 0; k < 3; ++k)
       mesh.SetVertex(3 * i + k, ON_3dPoint(scale * coordinate(random), scale * coordinate(random),
                                            (i % 7 == 0 ? 0.0 : scale) * coordinate(random)));
-    if (i % 11 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1] = mesh.m_V[3 * i];    // a point
-    if (i % 13 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1];                       // a segment
+    if (i % 11 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1] = mesh.m_V[3 * i];  // a point
+    if (i % 13 == 0) mesh.m_V[3 * i + 2] = mesh.m_V[3 * i + 1];                    // a segment
     mesh.SetTriangle(i, 3 * i, 3 * i + 1, 3 * i + 2);
   }
   const auto path = dir / "n.stl";
@@ -259,7 +268,8 @@ TEST(STLWrite, NormalsAreThoseOfPerpendicularTo) {
   ASSERT_EQ(bytes.size(), 84u + 50u * n);
   for (int i = 0; i < n; ++i) {
     ON_3dVector expected;
-    expected.PerpendicularTo(ON_3dPoint(mesh.m_V[3 * i]), ON_3dPoint(mesh.m_V[3 * i + 1]), ON_3dPoint(mesh.m_V[3 * i + 2]));
+    expected.PerpendicularTo(ON_3dPoint(mesh.m_V[3 * i]), ON_3dPoint(mesh.m_V[3 * i + 1]),
+                             ON_3dPoint(mesh.m_V[3 * i + 2]));
     const ON_3fVector e(expected);
     float written[3];
     std::memcpy(written, bytes.data() + 84 + 50 * i, 12);
@@ -341,8 +351,10 @@ TEST(STLRoundTrip, BothKindsGiveBackTheTriangles) {
                            [](const auto& f) { return meshtest::SamePoint(f[1], ON_3fPoint(3.0f, 4.0f, 5.0f)); });
     ASSERT_NE(it, faces.end());
     EXPECT_EQ((*it)[2].z, 5e10f);
-    if (binary) EXPECT_EQ((*it)[0].y, 123456.789f);
-    else EXPECT_NEAR((*it)[0].y, 123456.789f, 0.01);
+    if (binary)
+      EXPECT_EQ((*it)[0].y, 123456.789f);
+    else
+      EXPECT_NEAR((*it)[0].y, 123456.789f, 0.01);
   }
 }
 

@@ -27,10 +27,14 @@ SourceContent ReadSource(const fs::path& file, const std::string& format) {
   SourceContent s;
   ON_ClassArray<ON_Mesh> meshes;
   const CString name(file.c_str());
-  if (format == "3dm") s.readable = Vel3DM::_3DMToMesh(name, meshes);
-  else if (format == "stl") s.readable = VelSTL::STLToMesh(name, meshes);
-  else if (format == "obj") s.readable = VelOBJ::OBJToMesh(name, meshes);
-  else if (format == "iges") s.readable = true;
+  if (format == "3dm")
+    s.readable = Vel3DM::_3DMToMesh(name, meshes);
+  else if (format == "stl")
+    s.readable = VelSTL::STLToMesh(name, meshes);
+  else if (format == "obj")
+    s.readable = VelOBJ::OBJToMesh(name, meshes);
+  else if (format == "iges")
+    s.readable = true;
   for (int i = 0; i < meshes.Count(); ++i) {
     s.faces += meshes[i].FaceCount();
     s.triangles += meshes[i].FaceCount() + meshes[i].QuadCount();
@@ -82,9 +86,9 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
     SCOPED_TRACE(std::string(c.format) + " -> " + target);
     const fs::path out = dir / target;
     fs::create_directories(out);
-    const veltest::ProgramRun run = veltest::RunIn(
-        dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
-                        veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : ""));
+    const veltest::ProgramRun run =
+        veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
+                                       veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : ""));
     EXPECT_LE(run.status, 1) << run.err;
     const std::set<std::string> failed = FailedInputs(run.err);
 
@@ -134,8 +138,8 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       fs::create_directories(back);
       std::string rpList;
       for (const fs::path& o : outputs) rpList += " " + veltest::Quote(o);
-      const veltest::ProgramRun again = veltest::RunIn(
-          dir.path(), veltest::Program("velio") + " convert" + rpList + " --to stl --binary -d " + veltest::Quote(back));
+      const veltest::ProgramRun again = veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + rpList +
+                                                                       " --to stl --binary -d " + veltest::Quote(back));
       EXPECT_EQ(again.status, 0) << again.err;
       for (const fs::path& o : outputs) {
         const SourceContent& s = source[inputOf[o.string()]];

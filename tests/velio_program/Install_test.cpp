@@ -30,9 +30,10 @@ TEST(Install, AClientBuiltAgainstTheInstalledPackageConverts) {
 
   // A client configured, built and run against the installed tree only.
   const fs::path source = veltest::RepoDir() / "tests/velio_program/client";
-  run = veltest::RunIn(dir.path(), "cmake -S " + veltest::Quote(source) + " -B client -DCMAKE_PREFIX_PATH=" +
-                                       veltest::Quote(prefix) + " -DCMAKE_CXX_COMPILER=" VEL_CXX_COMPILER
-                                       " '-DCMAKE_CXX_FLAGS=" VEL_CLIENT_FLAGS "' && cmake --build client");
+  run = veltest::RunIn(dir.path(), "cmake -S " + veltest::Quote(source) +
+                                       " -B client -DCMAKE_PREFIX_PATH=" + veltest::Quote(prefix) +
+                                       " -DCMAKE_CXX_COMPILER=" VEL_CXX_COMPILER " '-DCMAKE_CXX_FLAGS=" VEL_CLIENT_FLAGS
+                                       "' && cmake --build client");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const fs::path model = veltest::CorpusDir() / "3dm/v3/v3_Soccer.3dm";
   run = veltest::RunIn(dir.path(), "./client/client " + veltest::Quote(model) + " soccer.stl");

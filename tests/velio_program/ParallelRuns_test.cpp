@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 
 std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = veltest::ReadFileBytes(e.path());
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = veltest::ReadFileBytes(e.path());
   return files;
 }
 
@@ -25,11 +26,16 @@ TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
   // 3DM files record the time of writing and fresh ids; with SOURCE_DATE_EPOCH
   // set they are reproducible and compared byte for byte like every other target.
   const ParallelCase cases[] = {
-      {"3dm", {".3dm"}, "obj", "--materials"}, {"3dm", {".3dm"}, "stl", "--binary"},
-      {"3dm", {".3dm"}, "dxf", ""},            {"3dm", {".3dm"}, "txt", ""},
-      {"stl", {".stl"}, "obj", ""},            {"obj", {".obj"}, "stl", ""},
-      {"3dm", {".3dm"}, "3dm", "--version 3"}, {"stl", {".stl"}, "3dm", ""},
-      {"obj", {".obj"}, "3dm", "--combine"},   {"iges", {".igs", ".iges"}, "3dm", ""},
+      {"3dm", {".3dm"}, "obj", "--materials"},
+      {"3dm", {".3dm"}, "stl", "--binary"},
+      {"3dm", {".3dm"}, "dxf", ""},
+      {"3dm", {".3dm"}, "txt", ""},
+      {"stl", {".stl"}, "obj", ""},
+      {"obj", {".obj"}, "stl", ""},
+      {"3dm", {".3dm"}, "3dm", "--version 3"},
+      {"stl", {".stl"}, "3dm", ""},
+      {"obj", {".obj"}, "3dm", "--combine"},
+      {"iges", {".igs", ".iges"}, "3dm", ""},
   };
   for (const ParallelCase& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " -> " + c.target);
@@ -40,9 +46,9 @@ TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
     for (int jobs : {1, 2}) {
       const fs::path out = dir / ("j" + std::to_string(jobs));
       fs::create_directory(out);
-      const veltest::ProgramRun run =
-          veltest::RunIn(dir.path(), "SOURCE_DATE_EPOCH=1700000000 " + veltest::Program("velio") + " convert" + inputs + " --to " + c.target + " -d " +
-                                         veltest::Quote(out) + " -j " + std::to_string(jobs) + " " + c.options);
+      const veltest::ProgramRun run = veltest::RunIn(
+          dir.path(), "SOURCE_DATE_EPOCH=1700000000 " + veltest::Program("velio") + " convert" + inputs + " --to " +
+                          c.target + " -d " + veltest::Quote(out) + " -j " + std::to_string(jobs) + " " + c.options);
       EXPECT_LE(run.status, 1) << run.err;
       results[jobs - 1] = FilesIn(out);
     }

@@ -13,8 +13,8 @@ namespace veltest {
 struct PeerCounts {
   bool ok = false;
   long long objects = 0, meshes = 0, triangles = 0, points = 0, curves = 0;  // rhino3dm
-  long long auditErrors = 0, faces = 0;                                     // ezdxf
-  std::string entities;                                                     // ezdxf: TYPE=N,...
+  long long auditErrors = 0, faces = 0;                                      // ezdxf
+  std::string entities;                                                      // ezdxf: TYPE=N,...
 };
 
 // rhino3dm's counts of each 3DM file; empty when node or rhino3dm cannot run (`why` says).

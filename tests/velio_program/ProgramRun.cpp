@@ -19,8 +19,7 @@ ProgramRun RunIn(const fs::path& dir, const std::string& command) {
   const std::string tag = std::to_string(++serial);
   const fs::path out = fs::temp_directory_path() / ("velio-run-" + std::to_string(getpid()) + "-" + tag + ".out");
   const fs::path err = fs::path(out).replace_extension(".err");
-  const std::string line =
-      "cd " + Quote(dir) + " && " + command + " < /dev/null > " + Quote(out) + " 2> " + Quote(err);
+  const std::string line = "cd " + Quote(dir) + " && " + command + " < /dev/null > " + Quote(out) + " 2> " + Quote(err);
   const int raw = std::system(line.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

@@ -8,9 +8,9 @@
 namespace veltest {
 
 struct ProgramRun {
-  int status = -1;     // exit status; 128 + signal when killed
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int status = -1;  // exit status; 128 + signal when killed
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs `command` (a shell command line) in `dir` with no input.

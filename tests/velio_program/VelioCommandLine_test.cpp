@@ -76,13 +76,14 @@ struct RefusedPair {
 
 TEST(VelioCommandLine, RefusesPairsTheLibraryCannotDoWithTheirReason) {
   const RefusedPair pairs[] = {
-      {"a.stl", "a.igs", "stl to iges"},  {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.stl", "iges to stl"},
-      {"a.stl", "a.txt", "stl to txt"},   {"a.txt", "a.obj", "txt to obj"}, {"a.obj", "a.xyz", "obj to txt"},
+      {"a.stl", "a.igs", "stl to iges"}, {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.stl", "iges to stl"},
+      {"a.stl", "a.txt", "stl to txt"},  {"a.txt", "a.obj", "txt to obj"}, {"a.obj", "a.xyz", "obj to txt"},
   };
   for (const RefusedPair& p : pairs) {
     veltest::ScratchDir dir;
     veltest::WriteFileBytes(dir / p.in, "x");
-    const veltest::ProgramRun run = veltest::RunIn(dir.path(), veltest::Program("velio") + " convert " + p.in + " " + p.out);
+    const veltest::ProgramRun run =
+        veltest::RunIn(dir.path(), veltest::Program("velio") + " convert " + p.in + " " + p.out);
     EXPECT_EQ(run.status, 2) << p.in << " -> " << p.out;
     EXPECT_NE(run.err.find(p.reason), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -144,7 +145,8 @@ TEST(VelioCommandLine, RpRoundTripWithAPasswordFile) {
   veltest::WriteFileBytes(dir / "password.txt", secret + "\n");
   const std::string stl = veltest::Quote(veltest::CorpusDir() / "stl/Spider_binary.stl");
   const std::string velio = veltest::Program("velio");
-  veltest::ProgramRun run = veltest::RunIn(dir.path(), velio + " convert " + stl + " spider.rp --password-file password.txt");
+  veltest::ProgramRun run =
+      veltest::RunIn(dir.path(), velio + " convert " + stl + " spider.rp --password-file password.txt");
   ASSERT_EQ(run.status, 0) << run.err;
   run = veltest::RunIn(dir.path(), velio + " convert spider.rp back.stl --binary --password-file password.txt");
   ASSERT_EQ(run.status, 0) << run.err;

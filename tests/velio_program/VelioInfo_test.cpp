@@ -37,10 +37,10 @@ TEST(VelioInfo, JsonOfEveryCorpusFileParsesAndCountsAsThePeersDo) {
   veltest::WriteFileBytes(dir / "info.jsonl", lines);
 
   int status = 0;
-  const std::string peers = veltest::Capture(
-      "node " + veltest::Quote(veltest::RepoDir() / "tests/velio_program/peers.js") + " info " +
-          veltest::Quote(dir / "info.jsonl") + " 2>&1",
-      &status);
+  const std::string peers =
+      veltest::Capture("node " + veltest::Quote(veltest::RepoDir() / "tests/velio_program/peers.js") + " info " +
+                           veltest::Quote(dir / "info.jsonl") + " 2>&1",
+                       &status);
   if (status != 0) GTEST_SKIP() << "rhino3dm could not be run: " << peers.substr(0, 300);
   int compared = 0;
   std::stringstream in(peers);

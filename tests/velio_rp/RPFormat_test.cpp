@@ -6,11 +6,11 @@
 #include "RPFormat.h"
 #include "RPSamples.h"
 
-using rptk::Bytes;
-using rptk::Status;
 using rptest::kFastMemKiB;
 using rptest::kFastOps;
 using rptest::Records;
+using rptk::Bytes;
+using rptk::Status;
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(RPFormat, RoundTripsWithAndWithoutPassword) {
     uint32_t facets;
     std::string password;
   };
-  for (const Case& c : {Case{0, ""}, Case{1, ""}, Case{300, ""}, Case{0, "pw"}, Case{1, "pw"},
-                        Case{300, "correct horse \xc3\xa9"}}) {
+  for (const Case& c :
+       {Case{0, ""}, Case{1, ""}, Case{300, ""}, Case{0, "pw"}, Case{1, "pw"}, Case{300, "correct horse \xc3\xa9"}}) {
     SCOPED_TRACE(std::to_string(c.facets) + (c.password.empty() ? " plain" : " protected"));
     const Bytes records = Records(c.facets);
     const Bytes file = Encoded(records, c.password);
@@ -93,10 +93,10 @@ TEST(RPFormat, PasswordRules) {
     std::string password;
     Status expected;
   };
-  for (const Case& c : {Case{&hp, &plain, "", Status::Ok}, Case{&hp, &plain, "anything", Status::Ok},
-                        Case{&hl, &locked, "right", Status::Ok}, Case{&hl, &locked, "wrong", Status::WrongPassword},
-                        Case{&hl, &locked, "Right", Status::WrongPassword},
-                        Case{&hl, &locked, "", Status::WrongPassword}}) {
+  for (const Case& c :
+       {Case{&hp, &plain, "", Status::Ok}, Case{&hp, &plain, "anything", Status::Ok},
+        Case{&hl, &locked, "right", Status::Ok}, Case{&hl, &locked, "wrong", Status::WrongPassword},
+        Case{&hl, &locked, "Right", Status::WrongPassword}, Case{&hl, &locked, "", Status::WrongPassword}}) {
     SCOPED_TRACE(c.password);
     EXPECT_EQ(rptk::CheckPassword(*c.header, c.password), c.expected);
     Bytes out;

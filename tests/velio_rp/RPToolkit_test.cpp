@@ -104,7 +104,7 @@ TEST_F(ToolkitEntryPoints, FailuresAreReportedAndLeaveNothing) {
   veltest::WriteFileBytes(dir_ / "truncated.rp", bytes.substr(0, bytes.size() - 1));
   veltest::WriteFileBytes(dir_ / "text.stl", "solid x\n  facet normal 0 0 1\nendsolid\n");
   ASSERT_EQ(mkfifo(Path("pipe.rp").c_str(), 0600), 0);  // would block a plain open for reading
-  EXPECT_EQ(check_(Path("pipe.rp").c_str(), ""), 1);   // left to ConvertFile
+  EXPECT_EQ(check_(Path("pipe.rp").c_str(), ""), 1);    // left to ConvertFile
 
   struct Case {
     const char* what;
@@ -122,11 +122,12 @@ TEST_F(ToolkitEntryPoints, FailuresAreReportedAndLeaveNothing) {
        Path("tampered.rp") + ": damaged or altered RP file (integrity check failed)"},
       {"truncated", Path("truncated.rp"), Path("out.stl"), "Tr0ub4dor",
        Path("truncated.rp") + ": damaged or truncated RP file"},
-      {"text STL", Path("text.stl"), Path("out.rp"), "", Path("text.stl") + " is not a binary STL file, or it is truncated"},
-      {"STL to STL", stl, Path("out.stl"), "", "Cannot convert " + stl + " to " + Path("out.stl") +
-                                                   ": exactly one of them must be an STL file"},
-      {"no STL", Path("locked.rp"), Path("out.rp"), "", "Cannot convert " + Path("locked.rp") + " to " +
-                                                            Path("out.rp") + ": exactly one of them must be an STL file"},
+      {"text STL", Path("text.stl"), Path("out.rp"), "",
+       Path("text.stl") + " is not a binary STL file, or it is truncated"},
+      {"STL to STL", stl, Path("out.stl"), "",
+       "Cannot convert " + stl + " to " + Path("out.stl") + ": exactly one of them must be an STL file"},
+      {"no STL", Path("locked.rp"), Path("out.rp"), "",
+       "Cannot convert " + Path("locked.rp") + " to " + Path("out.rp") + ": exactly one of them must be an STL file"},
       {"destination folder missing", Path("locked.rp"), Path("no/such/out.stl"), "Tr0ub4dor",
        "Cannot create " + Path("no/such/out.stl")},
   };

@@ -426,7 +426,7 @@ TEST_F(VelRPTest, PasswordAppearsNowhere) {
   for (const auto& e : fs::recursive_directory_iterator(scratch_.path())) {
     if (e.is_regular_file()) seen += veltest::ReadFileBytes(e.path());
   }
-  EXPECT_NE(seen.find("wrong password"), std::string::npos);  // the search did see the messages
+  EXPECT_NE(seen.find("wrong password"), std::string::npos);             // the search did see the messages
   EXPECT_NE(seen.find("RP Password: Password for"), std::string::npos);  // and the console
   EXPECT_EQ(seen.find(secret), std::string::npos);
   EXPECT_EQ(seen.find(typed), std::string::npos);

@@ -134,10 +134,8 @@ TEST_F(PointFileDialog, CancelLeavesTheCallersList) {
 TEST_F(PointFileDialog, BrowseChoosesTheFile) {
   ui_.PushFileAnswer(file_);
   std::vector<std::string> previewBefore;
-  ui_.PushDialogAnswer(DialogAnswer::Ok()
-                           .Do([&](CDialog& d) { previewBefore = Items(d, kPreview); })
-                           .Select(kFormat, 5)
-                           .Click(kBrowse));
+  ui_.PushDialogAnswer(
+      DialogAnswer::Ok().Do([&](CDialog& d) { previewBefore = Items(d, kPreview); }).Select(kFormat, 5).Click(kBrowse));
   ON_3dPointArray coordinates;
   coordinates.Append(ON_3dPoint(7, 7, 7));
   CString name;

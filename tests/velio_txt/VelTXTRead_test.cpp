@@ -205,7 +205,9 @@ TEST(VelTXTLines, CleaningInPlace) {
   using namespace std::string_literals;
   const std::vector<Case> cases = {
       {"standard characters", "a\t\"b\",c;d\r\n", 0, "", "a  b  c d\0\0"s},
-      {"line end in the middle", "1,2\r3;4\n", 0, "", "1 2\0" "3 4\0"s},
+      {"line end in the middle", "1,2\r3;4\n", 0, "",
+       "1 2\0"
+       "3 4\0"s},
       {"given characters", "1|2/3,4\n", 1, "|/", "1 2 3,4\0"s},
       {"given characters and CR", "x|y\ry|x", 1, "|", "x y\0y x"s},
       {"new line only", "a,b\r\nc\n", 2, "", "a,b\0\0c\0"s},

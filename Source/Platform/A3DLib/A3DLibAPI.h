@@ -23,90 +23,90 @@ typedef void A3DEntity;
 typedef int32_t A3DStatus;
 
 enum : int32_t {
-    kA3DSuccess = 0,
-    kA3DNotInitialized = -1,
-    kA3DInvalidRecord = -2,     // null record, wrong size field or inconsistent counts
-    kA3DInvalidEntity = -3,     // unknown handle or an entity of the wrong kind
-    kA3DInvalidData = -4,       // indices outside their arrays, non-finite numbers
-    kA3DWriteFailed = -5,       // the file could not be written
-    kA3DInitFailed = -6,        // version not supported, or initialisation refused
-    kA3DAlreadyInitialized = -7,
+  kA3DSuccess = 0,
+  kA3DNotInitialized = -1,
+  kA3DInvalidRecord = -2,  // null record, wrong size field or inconsistent counts
+  kA3DInvalidEntity = -3,  // unknown handle or an entity of the wrong kind
+  kA3DInvalidData = -4,    // indices outside their arrays, non-finite numbers
+  kA3DWriteFailed = -5,    // the file could not be written
+  kA3DInitFailed = -6,     // version not supported, or initialisation refused
+  kA3DAlreadyInitialized = -7,
 };
 
 // Face of a 3D tessellation: which kind of triangle data it uses and where its entries start.
 struct A3DTessFaceRecord {
-    uint16_t size;
-    uint16_t usedEntities;          // 32: triangles with one normal each
-    uint32_t startTriangulated;     // first position in the triangle index array
-    uint32_t triangleCountSize;     // number of entries in triangleCounts
-    const uint32_t* triangleCounts; // triangles per entry
-    // Vertex colours, one per triangle corner in triangle order: 3 bytes (red, green,
-    // blue) each, or 4 with alpha when m_bIsRGBA is set. m_uiRGBAVerticesSize counts
-    // the bytes; 0 for a face without colours. A record that ends before these
-    // fields (an older caller's size) is a face without colours.
-    const uint8_t* m_pucRGBAVertices;
-    uint32_t m_uiRGBAVerticesSize;
-    uint8_t m_bIsRGBA;
+  uint16_t size;
+  uint16_t usedEntities;           // 32: triangles with one normal each
+  uint32_t startTriangulated;      // first position in the triangle index array
+  uint32_t triangleCountSize;      // number of entries in triangleCounts
+  const uint32_t* triangleCounts;  // triangles per entry
+  // Vertex colours, one per triangle corner in triangle order: 3 bytes (red, green,
+  // blue) each, or 4 with alpha when m_bIsRGBA is set. m_uiRGBAVerticesSize counts
+  // the bytes; 0 for a face without colours. A record that ends before these
+  // fields (an older caller's size) is a face without colours.
+  const uint8_t* m_pucRGBAVertices;
+  uint32_t m_uiRGBAVerticesSize;
+  uint8_t m_bIsRGBA;
 };
 
 struct A3DTess3DRecord {
-    uint16_t size;
-    uint32_t normalCount;           // doubles in normals
-    const double* normals;
-    uint32_t triangleIndexCount;    // entries in triangleIndices
-    const uint32_t* triangleIndices;
-    uint32_t faceCount;
-    const A3DTessFaceRecord* faces;
+  uint16_t size;
+  uint32_t normalCount;  // doubles in normals
+  const double* normals;
+  uint32_t triangleIndexCount;  // entries in triangleIndices
+  const uint32_t* triangleIndices;
+  uint32_t faceCount;
+  const A3DTessFaceRecord* faces;
 };
 
 // Point coordinates shared by every tessellation kind.
 struct A3DTessBaseRecord {
-    uint16_t size;
-    uint32_t coordinateCount;       // doubles in coordinates
-    const double* coordinates;
+  uint16_t size;
+  uint32_t coordinateCount;  // doubles in coordinates
+  const double* coordinates;
 };
 
 struct A3DPolyBrepModelRecord {
-    uint16_t size;
-    uint16_t closed;                // non-zero: the surface bounds a volume
+  uint16_t size;
+  uint16_t closed;  // non-zero: the surface bounds a volume
 };
 
 struct A3DRepresentationItemRecord {
-    uint16_t size;
-    A3DEntity* tessellation;
+  uint16_t size;
+  A3DEntity* tessellation;
 };
 
 struct A3DPartDefinitionRecord {
-    uint16_t size;
-    uint32_t representationItemCount;
-    A3DEntity* const* representationItems;
+  uint16_t size;
+  uint32_t representationItemCount;
+  A3DEntity* const* representationItems;
 };
 
 struct A3DProductOccurrenceRecord {
-    uint16_t size;
-    A3DEntity* partDefinition;
+  uint16_t size;
+  A3DEntity* partDefinition;
 };
 
 struct A3DRootBaseRecord {
-    uint16_t size;
-    const char* name;               // copied; null for no name
+  uint16_t size;
+  const char* name;  // copied; null for no name
 };
 
 struct A3DModelFileRecord {
-    uint16_t size;
-    double unit;                    // millimetres per model unit
-    uint32_t occurrenceCount;
-    A3DEntity* const* occurrences;
+  uint16_t size;
+  double unit;  // millimetres per model unit
+  uint32_t occurrenceCount;
+  A3DEntity* const* occurrences;
 };
 
 // PRC export options. The plug-in passes 0, 1, 1, 1; the stand-in writes the same
 // uncompressed-tessellation PRC whatever they hold.
 struct A3DPrcExportRecord {
-    uint16_t size;
-    uint32_t option1;
-    uint16_t option2;
-    uint16_t option3;
-    uint32_t option4;
+  uint16_t size;
+  uint32_t option1;
+  uint16_t option2;
+  uint16_t option3;
+  uint32_t option4;
 };
 
 A3DLIB_EXPORT A3DStatus A3DDllGetVersion(int* major, int* minor);
@@ -118,8 +118,7 @@ A3DLIB_EXPORT A3DStatus A3DTessBaseSet(A3DEntity* tessellation, const A3DTessBas
 A3DLIB_EXPORT A3DStatus A3DRiPolyBrepModelCreate(const A3DPolyBrepModelRecord* data, A3DEntity** model);
 A3DLIB_EXPORT A3DStatus A3DRiRepresentationItemSet(A3DEntity* item, const A3DRepresentationItemRecord* data);
 A3DLIB_EXPORT A3DStatus A3DAsmPartDefinitionCreate(const A3DPartDefinitionRecord* data, A3DEntity** part);
-A3DLIB_EXPORT A3DStatus A3DAsmProductOccurrenceCreate(const A3DProductOccurrenceRecord* data,
-                                                      A3DEntity** occurrence);
+A3DLIB_EXPORT A3DStatus A3DAsmProductOccurrenceCreate(const A3DProductOccurrenceRecord* data, A3DEntity** occurrence);
 A3DLIB_EXPORT A3DStatus A3DRootBaseSet(A3DEntity* entity, const A3DRootBaseRecord* data);
 A3DLIB_EXPORT A3DStatus A3DAsmModelFileCreate(const A3DModelFileRecord* data, A3DEntity** modelFile);
 A3DLIB_EXPORT A3DStatus A3DAsmModelFileWriteToFile(A3DEntity* modelFile, const A3DPrcExportRecord* params,
@@ -128,10 +127,10 @@ A3DLIB_EXPORT A3DStatus A3DAsmModelFileDelete(A3DEntity* modelFile);
 
 // Stand-in only: figures of the last A3DAsmModelFileWriteToFile, for benchmarks.
 struct A3DWriteStats {
-    double totalSeconds;      // whole write, file output included
-    double compressSeconds;   // zlib compression of the sections
-    uint64_t uncompressedBytes;
-    uint64_t fileBytes;
+  double totalSeconds;     // whole write, file output included
+  double compressSeconds;  // zlib compression of the sections
+  uint64_t uncompressedBytes;
+  uint64_t fileBytes;
 };
 A3DLIB_EXPORT void A3DStandInGetWriteStats(A3DWriteStats* stats);
 
@@ -160,10 +159,9 @@ typedef A3DStatus (*PFA3DAsmModelFileDelete)(A3DEntity*);
 // A record as every call expects it before its fields are set: cleared, with
 // its own size in the first field.
 template <class R>
-inline R A3DClearedRecord()
-{
-    R record;
-    std::memset(&record, 0, sizeof record);
-    record.size = static_cast<uint16_t>(sizeof record);
-    return record;
+inline R A3DClearedRecord() {
+  R record;
+  std::memset(&record, 0, sizeof record);
+  record.size = static_cast<uint16_t>(sizeof record);
+  return record;
 }

@@ -9,7 +9,7 @@
 namespace a3d {
 
 struct ExportSettings {
-    bool fixedUuids = false;
+  bool fixedUuids = false;
 };
 
 A3DStatus ExportPrc(const Registry& registry, const ModelFile& model, const std::string& path,

@@ -27,8 +27,7 @@ bool InDeque(const std::deque<T>& list, const T* rec) {
 }
 
 std::uint32_t ReadLE32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 }  // namespace
@@ -37,11 +36,11 @@ AcroHost::State* ActiveHost() { return g_active; }
 
 std::map<std::string, ASVersion> DefaultTables() {
   std::map<std::string, ASVersion> tables;
-  for (const char* name : {acrokit::table::Core, acrokit::table::Cos, acrokit::table::PDModel,
-                           acrokit::table::PDFEditWrite, acrokit::table::PDFEditRead, acrokit::table::PDSysFont,
-                           acrokit::table::PagePDEContent, acrokit::table::AcroView, acrokit::table::PDSWrite,
-                           acrokit::table::PDSRead, acrokit::table::Win, acrokit::table::ASExtra,
-                           acrokit::table::AcroSupport})
+  for (const char* name :
+       {acrokit::table::Core, acrokit::table::Cos, acrokit::table::PDModel, acrokit::table::PDFEditWrite,
+        acrokit::table::PDFEditRead, acrokit::table::PDSysFont, acrokit::table::PagePDEContent,
+        acrokit::table::AcroView, acrokit::table::PDSWrite, acrokit::table::PDSRead, acrokit::table::Win,
+        acrokit::table::ASExtra, acrokit::table::AcroSupport})
     tables[name] = 0x00090000;
   return tables;
 }
@@ -218,8 +217,7 @@ bool AcroHost::LoadPlugIn(const std::string& path) {
   PIHandshakeRecord handshake{};
   handshake.handshakeVersion = st.agreedVersion;
   handshake.appName = s.Atom("Acrobat");
-  st.handshakeResult =
-      reinterpret_cast<PIHandshakeProc>(handshakeRec->proc)(st.agreedVersion, &handshake) != 0;
+  st.handshakeResult = reinterpret_cast<PIHandshakeProc>(handshakeRec->proc)(st.agreedVersion, &handshake) != 0;
   if (!st.handshakeResult) return fail("handshake refused");
   st.extensionName = s.AtomText(handshake.extensionName);
   extension->name = st.extensionName;

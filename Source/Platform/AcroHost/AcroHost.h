@@ -66,7 +66,7 @@ using DocumentMaker = std::function<bool(const OpenDocumentCall& call)>;
 // annotation and a poster picture of it.
 struct HostDocument {
   std::string title;
-  std::string prc;            // the 3D stream, as the file held it
+  std::string prc;  // the 3D stream, as the file held it
   size_t triangles = 0;
   doc3d::DocumentParts parts;  // the PDF's bytes, the poster and the default view
 };
@@ -74,14 +74,14 @@ struct HostDocument {
 // How a plug-in's start-up went.
 struct PlugInStartup {
   std::string path;
-  bool loaded = false;          // file loaded and PlugInMain found
+  bool loaded = false;  // file loaded and PlugInMain found
   bool mainResult = false;
-  ASUns32 agreedVersion = 0;    // what PlugInMain answered
+  ASUns32 agreedVersion = 0;  // what PlugInMain answered
   bool setupResult = false;
   bool handshakeResult = false;
-  std::string extensionName;    // atom text the handshake filled in
+  std::string extensionName;  // atom text the handshake filled in
   bool initResult = false;
-  std::string failure;          // why it stopped, "" when started
+  std::string failure;  // why it stopped, "" when started
 };
 
 // A bitmap icon as the host reads it.
@@ -107,9 +107,9 @@ struct UiEntry {
   bool enabled = true;    // the enabled callback's answer (no callback: enabled)
   bool hasExecute = false;
   bool longMenusOnly = false;
-  std::string submenu;    // items: name of the submenu they open
+  std::string submenu;  // items: name of the submenu they open
   IconInfo icon;
-  unsigned flags = 0;     // items: their flags; buttons: first flag in bit 0, second in bit 1
+  unsigned flags = 0;  // items: their flags; buttons: first flag in bit 0, second in bit 1
 };
 
 class AcroHost {

@@ -51,27 +51,27 @@ typedef const void* AVIcon;
 
 // What the setup procedure receives.
 struct PISetupRecord {
-  ASUns32 handshakeVersion;   // version of this record
-  ExtensionID extensionID;    // the identity the host gives the plug-in
-  HFT coreHFT;                // the Core table
-  ASCallback handshakeProc;   // filled by setup: the handshake procedure, wrapped
+  ASUns32 handshakeVersion;  // version of this record
+  ExtensionID extensionID;   // the identity the host gives the plug-in
+  HFT coreHFT;               // the Core table
+  ASCallback handshakeProc;  // filled by setup: the handshake procedure, wrapped
 };
 
 // What the handshake procedure fills.
 struct PIHandshakeRecord {
-  ASUns32 handshakeVersion;   // version of this record (set by the host)
-  ASAtom appName;             // the host's name (set by the host)
-  ASAtom extensionName;       // filled by the plug-in
-  ASCallback exportHFTsProc;              // PIStartupProc
-  ASCallback importReplaceAndRegisterProc;// PIStartupProc
-  ASCallback initProc;                    // PIStartupProc
-  ASCallback unloadProc;                  // PIStartupProc
+  ASUns32 handshakeVersion;                 // version of this record (set by the host)
+  ASAtom appName;                           // the host's name (set by the host)
+  ASAtom extensionName;                     // filled by the plug-in
+  ASCallback exportHFTsProc;                // PIStartupProc
+  ASCallback importReplaceAndRegisterProc;  // PIStartupProc
+  ASCallback initProc;                      // PIStartupProc
+  ASCallback unloadProc;                    // PIStartupProc
 };
 
 // The platform data handed to PlugInMain.
 struct PIPlatformData {
-  void* hostWindow;       // the host's main window (may be null)
-  void* moduleInstance;   // the plug-in's own module handle
+  void* hostWindow;      // the host's main window (may be null)
+  void* moduleInstance;  // the plug-in's own module handle
 };
 
 typedef ASBool (*PISetupProc)(ASUns32 handshakeVersion, PISetupRecord* setup);
@@ -79,8 +79,8 @@ typedef ASBool (*PIHandshakeProc)(ASUns32 handshakeVersion, PIHandshakeRecord* h
 typedef ASBool (*PIStartupProc)(void);
 
 // The plug-in's one export, looked up by the name "PlugInMain".
-typedef ASBool (*PIPlugInMainProc)(ASUns32 hostHandshakeVersion, ASUns32* agreedVersion,
-                                   PISetupProc* setupProc, void* platformData);
+typedef ASBool (*PIPlugInMainProc)(ASUns32 hostHandshakeVersion, ASUns32* agreedVersion, PISetupProc* setupProc,
+                                   void* platformData);
 
 // User-interface callbacks (wrapped with Core ASCallbackCreate before use).
 typedef void (*AVExecuteProc)(void* clientData);
@@ -192,14 +192,12 @@ typedef void (*AVMenubarAddMenuProc)(AVMenubar menubar, AVMenu menu, ASInt32 pos
 typedef AVMenu (*AVMenuNewProc)(const char* title, const char* name, ExtensionID owner);
 typedef void (*AVMenuReleaseProc)(AVMenu menu);
 typedef void (*AVMenuAddMenuItemProc)(AVMenu menu, AVMenuItem item, ASInt32 position);
-typedef AVMenuItem (*AVMenuItemNewProc)(const char* title, const char* name, AVMenu submenu,
-                                        ASBool longMenusOnly, char shortcut, ASUns8 flags, AVIcon icon,
-                                        ExtensionID owner);
+typedef AVMenuItem (*AVMenuItemNewProc)(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly,
+                                        char shortcut, ASUns8 flags, AVIcon icon, ExtensionID owner);
 typedef void (*AVMenuItemSetExecuteProcProc)(AVMenuItem item, ASCallback proc, void* clientData);
 typedef void (*AVMenuItemSetComputeEnabledProcProc)(AVMenuItem item, ASCallback proc, void* clientData);
 typedef AVToolButton (*AVToolBarGetButtonByNameProc)(AVToolBar toolBar, ASAtom name);
-typedef void (*AVToolBarAddButtonProc)(AVToolBar toolBar, AVToolButton button, ASBool before,
-                                       AVToolButton neighbour);
+typedef void (*AVToolBarAddButtonProc)(AVToolBar toolBar, AVToolButton button, ASBool before, AVToolButton neighbour);
 typedef AVToolButton (*AVToolButtonNewProc)(ASAtom name, AVIcon icon, ASBool longOnly, ASBool exclusive);
 typedef void (*AVToolButtonSetExecuteProcProc)(AVToolButton button, ASCallback proc, void* clientData);
 typedef void (*AVToolButtonSetComputeEnabledProcProc)(AVToolButton button, ASCallback proc, void* clientData);

@@ -109,8 +109,7 @@ void FileSysReleasePath(ASFileSys, ASPathName path) {
 
 ASPathName FileSysCreatePathName(ASFileSys fileSys, ASAtom pathForm, const void* pathSpec, const void*) {
   auto* h = Host();
-  if (!h || fileSys != &h->defaultFileSys || !pathSpec || h->AtomText(pathForm) != kCstringForm)
-    return nullptr;
+  if (!h || fileSys != &h->defaultFileSys || !pathSpec || h->AtomText(pathForm) != kCstringForm) return nullptr;
   auto rec = std::make_unique<ASPathNameRec>();
   rec->fileSys = fileSys;
   rec->path = static_cast<const char*>(pathSpec);
@@ -232,8 +231,8 @@ void MenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 position) {
   items.insert(InsertionPoint(items, position), item);
 }
 
-AVMenuItem MenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly,
-                       char shortcut, ASUns8 flags, AVIcon icon, ExtensionID owner) {
+AVMenuItem MenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool longMenusOnly, char shortcut,
+                       ASUns8 flags, AVIcon icon, ExtensionID owner) {
   auto* h = Host();
   if (!h) return nullptr;
   AVMenuItemRec rec;
@@ -349,11 +348,11 @@ ASProc P(F f) {
 }  // namespace
 
 void BuildTables(AcroHost::State& s) {
-  for (const char* name : {acrokit::table::Core, acrokit::table::Cos, acrokit::table::PDModel,
-                           acrokit::table::PDFEditWrite, acrokit::table::PDFEditRead, acrokit::table::PDSysFont,
-                           acrokit::table::PagePDEContent, acrokit::table::AcroView, acrokit::table::PDSWrite,
-                           acrokit::table::PDSRead, acrokit::table::Win, acrokit::table::ASExtra,
-                           acrokit::table::AcroSupport})
+  for (const char* name :
+       {acrokit::table::Core, acrokit::table::Cos, acrokit::table::PDModel, acrokit::table::PDFEditWrite,
+        acrokit::table::PDFEditRead, acrokit::table::PDSysFont, acrokit::table::PagePDEContent,
+        acrokit::table::AcroView, acrokit::table::PDSWrite, acrokit::table::PDSRead, acrokit::table::Win,
+        acrokit::table::ASExtra, acrokit::table::AcroSupport})
     s.tables[name].assign(1, nullptr);
 
   auto& core = s.tables[acrokit::table::Core];

@@ -217,13 +217,9 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND:
-      return OnCommand(wParam, lParam);
-    case WM_SETTEXT:
-      SetWindowText(reinterpret_cast<LPCSTR>(lParam));
-      return TRUE;
-    case WM_GETTEXTLENGTH:
-      return GetWindowTextLength();
+    case WM_COMMAND: return OnCommand(wParam, lParam);
+    case WM_SETTEXT: SetWindowText(reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_GETTEXTLENGTH: return GetWindowTextLength();
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
       size_t n = std::min(static_cast<size_t>(wParam) - 1, static_cast<size_t>(windowText_.GetLength()));
@@ -231,8 +227,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       reinterpret_cast<char*>(lParam)[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -254,9 +249,9 @@ CDialogItem::CDialogItem(const DialogControlTemplate& t)
     : kind(t.kind), style(t.style), caption(t.text), items(t.items) {
   ctrlId_ = t.id;
   enabled_ = (t.style & WS_DISABLED) ? FALSE : TRUE;
-  if (kind == DialogControlKind::Edit || kind == DialogControlKind::Static ||
-      kind == DialogControlKind::GroupBox || kind == DialogControlKind::PushButton ||
-      kind == DialogControlKind::CheckBox || kind == DialogControlKind::RadioButton) {
+  if (kind == DialogControlKind::Edit || kind == DialogControlKind::Static || kind == DialogControlKind::GroupBox ||
+      kind == DialogControlKind::PushButton || kind == DialogControlKind::CheckBox ||
+      kind == DialogControlKind::RadioButton) {
     windowText_ = t.text;
   }
 }
@@ -277,9 +272,7 @@ LRESULT CDialogItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto count = [&] { return static_cast<LRESULT>(items.size()); };
   switch (message) {
     case LB_ADDSTRING:
-    case CB_ADDSTRING:
-      items.push_back(text());
-      return count() - 1;
+    case CB_ADDSTRING: items.push_back(text()); return count() - 1;
     case LB_INSERTSTRING: {
       INT_PTR at = static_cast<INT_PTR>(static_cast<int>(wParam));
       if (at < 0) at = count();
@@ -298,14 +291,11 @@ LRESULT CDialogItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       curSel = -1;
       return 0;
     case LB_GETCOUNT:
-    case CB_GETCOUNT:
-      return count();
+    case CB_GETCOUNT: return count();
     case LB_GETTEXT:
-    case CB_GETLBTEXT:
-      return CopyItemText(items, wParam, lParam, LB_ERR);
+    case CB_GETLBTEXT: return CopyItemText(items, wParam, lParam, LB_ERR);
     case LB_GETTEXTLEN:
-    case CB_GETLBTEXTLEN:
-      return wParam < items.size() ? items[wParam].GetLength() : LB_ERR;
+    case CB_GETLBTEXTLEN: return wParam < items.size() ? items[wParam].GetLength() : LB_ERR;
     case LB_SETCURSEL:
     case CB_SETCURSEL: {
       int idx = static_cast<int>(wParam);
@@ -317,19 +307,16 @@ LRESULT CDialogItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return idx;
     }
     case LB_GETCURSEL:
-    case CB_GETCURSEL:
-      return curSel;
-    case BM_GETCHECK:
-      return check;
-    case BM_SETCHECK:
-      check = static_cast<int>(wParam);
-      return 0;
-    default:
-      return CWnd::WindowProc(message, wParam, lParam);
+    case CB_GETCURSEL: return curSel;
+    case BM_GETCHECK: return check;
+    case BM_SETCHECK: check = static_cast<int>(wParam); return 0;
+    default: return CWnd::WindowProc(message, wParam, lParam);
   }
 }
 
-int CListBox::AddString(LPCSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+int CListBox::AddString(LPCSTR text) {
+  return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
 int CListBox::InsertString(int index, LPCSTR text) {
   return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
@@ -341,15 +328,22 @@ int CListBox::GetText(int index, CString& text) const {
   LRESULT len = ::SendMessageA(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (len < 0 || !m_hWnd) return LB_ERR;
   CString out;
-  ::SendMessageA(m_hWnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(out.GetBuffer(static_cast<int>(len))));
+  ::SendMessageA(m_hWnd, LB_GETTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(out.GetBuffer(static_cast<int>(len))));
   out.ReleaseBuffer();
   text = out;
   return static_cast<int>(len);
 }
-int CListBox::GetCurSel() const { return m_hWnd ? static_cast<int>(::SendMessageA(m_hWnd, LB_GETCURSEL, 0, 0)) : LB_ERR; }
-int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+int CListBox::GetCurSel() const {
+  return m_hWnd ? static_cast<int>(::SendMessageA(m_hWnd, LB_GETCURSEL, 0, 0)) : LB_ERR;
+}
+int CListBox::SetCurSel(int index) {
+  return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
 
-int CComboBox::AddString(LPCSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+int CComboBox::AddString(LPCSTR text) {
+  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
 int CComboBox::GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0)); }
 int CComboBox::GetLBText(int index, CString& text) const {
@@ -357,13 +351,18 @@ int CComboBox::GetLBText(int index, CString& text) const {
   LRESULT len = ::SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (len < 0) return CB_ERR;
   CString out;
-  ::SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(out.GetBuffer(static_cast<int>(len))));
+  ::SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(out.GetBuffer(static_cast<int>(len))));
   out.ReleaseBuffer();
   text = out;
   return static_cast<int>(len);
 }
-int CComboBox::GetCurSel() const { return m_hWnd ? static_cast<int>(::SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0)) : CB_ERR; }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+int CComboBox::GetCurSel() const {
+  return m_hWnd ? static_cast<int>(::SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0)) : CB_ERR;
+}
+int CComboBox::SetCurSel(int index) {
+  return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
 
 int CButton::GetCheck() const { return static_cast<int>(::SendMessageA(m_hWnd, BM_GETCHECK, 0, 0)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check), 0); }
@@ -454,7 +453,8 @@ void ExchangeInteger(CDataExchange* pDX, int id, T& value) {
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.GetString(), &end, 10);
-    if (text.IsEmpty() || *end != '\0' || errno == ERANGE || v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+    if (text.IsEmpty() || *end != '\0' || errno == ERANGE ||
+        v < static_cast<long long>(std::numeric_limits<T>::min()) ||
         v > static_cast<long long>(std::numeric_limits<T>::max())) {
       pDX->Fail("Please enter an integer.");
       return;
@@ -690,14 +690,9 @@ void CDialog::EndDialog(int result) {
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
   if (HIWORD(wParam) != BN_CLICKED) return FALSE;
   switch (LOWORD(wParam)) {
-    case IDOK:
-      OnOK();
-      return TRUE;
-    case IDCANCEL:
-      OnCancel();
-      return TRUE;
-    default:
-      return FALSE;
+    case IDOK: OnOK(); return TRUE;
+    case IDCANCEL: OnCancel(); return TRUE;
+    default: return FALSE;
   }
 }
 
@@ -713,7 +708,9 @@ UINT CDialog::GetDlgItemText(int id, CString& text) const {
   return static_cast<UINT>(text.GetLength());
 }
 
-void CDialog::CheckDlgButton(int id, UINT check) { EnsureItem(id, DialogControlKind::CheckBox).check = static_cast<int>(check); }
+void CDialog::CheckDlgButton(int id, UINT check) {
+  EnsureItem(id, DialogControlKind::CheckBox).check = static_cast<int>(check);
+}
 
 UINT CDialog::IsDlgButtonChecked(int id) const {
   CDialogItem* item = GetItem(id);

@@ -78,9 +78,9 @@ enum class DialogControlKind { Static, Edit, PushButton, CheckBox, RadioButton, 
 struct DialogControlTemplate {
   int id = IDC_STATIC;
   DialogControlKind kind = DialogControlKind::Static;
-  CString text;                 // caption of buttons and labels, initial text of edits
-  DWORD style = 0;              // WS_GROUP starts a radio group; WS_DISABLED
-  std::vector<CString> items;   // initialisation data of combo and list boxes
+  CString text;                // caption of buttons and labels, initial text of edits
+  DWORD style = 0;             // WS_GROUP starts a radio group; WS_DISABLED
+  std::vector<CString> items;  // initialisation data of combo and list boxes
 };
 
 struct DialogTemplate {
@@ -165,10 +165,10 @@ class CDialogItem : public CWnd {
   explicit CDialogItem(const DialogControlTemplate& t);
   DialogControlKind kind;
   DWORD style;
-  CString caption;              // template text (labels of buttons)
-  int check = BST_UNCHECKED;    // check boxes and radio buttons
-  int curSel = -1;              // combo and list boxes
-  std::vector<CString> items;   // combo and list boxes
+  CString caption;             // template text (labels of buttons)
+  int check = BST_UNCHECKED;   // check boxes and radio buttons
+  int curSel = -1;             // combo and list boxes
+  std::vector<CString> items;  // combo and list boxes
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
@@ -291,8 +291,8 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   virtual BOOL OnInitDialog();  // default: UpdateData(FALSE), returns TRUE
   virtual void DoDataExchange(CDataExchange* pDX);
-  virtual void OnOK();          // default: UpdateData(TRUE), then EndDialog(IDOK) when it succeeded
-  virtual void OnCancel();      // default: EndDialog(IDCANCEL)
+  virtual void OnOK();      // default: UpdateData(TRUE), then EndDialog(IDOK) when it succeeded
+  virtual void OnCancel();  // default: EndDialog(IDCANCEL)
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   void EndDialog(int result);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;  // IDOK -> OnOK, IDCANCEL -> OnCancel

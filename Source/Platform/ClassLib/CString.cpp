@@ -381,9 +381,7 @@ bool CString::UnicodeToCodePage(char32_t code, unsigned char& byte) {
   return false;
 }
 
-CString CString::FromWide(const wchar_t* text) {
-  return text ? FromWide(std::wstring_view(text)) : CString();
-}
+CString CString::FromWide(const wchar_t* text) { return text ? FromWide(std::wstring_view(text)) : CString(); }
 
 CString CString::FromWide(std::wstring_view text) {
   std::string out;
@@ -441,8 +439,10 @@ CString CString::FromUtf8(std::string_view utf8) {
     bool ok = true;
     for (size_t k = 1; ok && k <= extra; ++k) {
       unsigned char cc = Byte(utf8[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if ((cc & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
       out += '?';

@@ -27,11 +27,11 @@ class CString {
   CString() = default;
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
-  CString(const char* text);                       // NOLINT: implicit as in the class library
+  CString(const char* text);  // NOLINT: implicit as in the class library
   CString(const char* text, int length);
-  CString(char ch, int repeat = 1);                // NOLINT
-  CString(const unsigned char* text);              // NOLINT
-  CString(const wchar_t* text);                    // NOLINT: converts to Windows-1252
+  CString(char ch, int repeat = 1);    // NOLINT
+  CString(const unsigned char* text);  // NOLINT
+  CString(const wchar_t* text);        // NOLINT: converts to Windows-1252
   explicit CString(std::string text) : s_(std::move(text)) {}
   explicit CString(std::string_view text) : s_(text) {}
   ~CString() = default;
@@ -104,12 +104,23 @@ class CString {
   void Format(LPCSTR format, ...) VEL_PRINTF_FORMAT(2, 3);
   void FormatV(LPCSTR format, va_list args) VEL_PRINTF_FORMAT(2, 0);
   void AppendFormat(LPCSTR format, ...) VEL_PRINTF_FORMAT(2, 3);
-  void Append(LPCSTR text) { if (text) s_ += text; }
+  void Append(LPCSTR text) {
+    if (text) s_ += text;
+  }
   void AppendChar(char ch) { s_ += ch; }
 
-  CString& operator+=(const CString& other) { s_ += other.s_; return *this; }
-  CString& operator+=(LPCSTR text) { if (text) s_ += text; return *this; }
-  CString& operator+=(char ch) { s_ += ch; return *this; }
+  CString& operator+=(const CString& other) {
+    s_ += other.s_;
+    return *this;
+  }
+  CString& operator+=(LPCSTR text) {
+    if (text) s_ += text;
+    return *this;
+  }
+  CString& operator+=(char ch) {
+    s_ += ch;
+    return *this;
+  }
 
   // Code-page conversions (see the file comment).
   static CString FromWide(const wchar_t* text);

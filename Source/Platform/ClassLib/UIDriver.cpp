@@ -162,7 +162,8 @@ DialogAnswer& DialogAnswer::Select(int id, int index) {
       std::vector<CDialogItem*> group = dialog.GetRadioGroup(id);
       if (index < 0 || index >= static_cast<int>(group.size()))
         throw std::invalid_argument("scripted dialog answer: radio index out of range");
-      for (size_t i = 0; i < group.size(); ++i) group[i]->check = static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED;
+      for (size_t i = 0; i < group.size(); ++i)
+        group[i]->check = static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED;
       CDialogItem* chosen = group[static_cast<size_t>(index)];
       SendNotification(dialog, chosen->GetDlgCtrlID(), BN_CLICKED, chosen);
       return;
@@ -521,11 +522,8 @@ INT_PTR ConsoleUIDriver::RunDialog(CDialog& dialog) {
         }
         break;
       }
-      case DialogControlKind::ListBox:
-        ShowListBox(Out(), dialog, item);
-        break;
-      default:
-        break;
+      case DialogControlKind::ListBox: ShowListBox(Out(), dialog, item); break;
+      default: break;
     }
   }
   if (!dialog.IsEnded()) {
@@ -538,7 +536,8 @@ INT_PTR ConsoleUIDriver::RunDialog(CDialog& dialog) {
 }
 
 BOOL ConsoleUIDriver::ChooseFile(const CFileDialog& dialog, CString& path) {
-  CString title = !dialog.m_strTitle.IsEmpty() ? dialog.m_strTitle : CString(dialog.IsOpenDialog() ? "Open" : "Save As");
+  CString title =
+      !dialog.m_strTitle.IsEmpty() ? dialog.m_strTitle : CString(dialog.IsOpenDialog() ? "Open" : "Save As");
   CString filters;
   for (const auto& f : dialog.GetFilterPairs()) filters += (filters.IsEmpty() ? "" : ", ") + f.first;
   std::fprintf(Out(), "%s%s%s\n", Show(title).c_str(), filters.IsEmpty() ? "" : ": ", Show(filters).c_str());

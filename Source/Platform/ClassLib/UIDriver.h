@@ -26,11 +26,11 @@
 struct ControlSnapshot {
   int id = 0;
   DialogControlKind kind = DialogControlKind::Static;
-  CString caption;              // template text of buttons and labels
-  CString text;                 // window text (edits), selected text (combo boxes)
-  int check = 0;                // check boxes and radio buttons
-  int curSel = -1;              // combo and list boxes
-  std::vector<CString> items;   // combo and list boxes
+  CString caption;             // template text of buttons and labels
+  CString text;                // window text (edits), selected text (combo boxes)
+  int check = 0;               // check boxes and radio buttons
+  int curSel = -1;             // combo and list boxes
+  std::vector<CString> items;  // combo and list boxes
   bool enabled = true;
 };
 
@@ -38,22 +38,22 @@ struct ControlSnapshot {
 struct ShownUI {
   enum class Kind { MessageBox, Dialog, FileDialog, Password, About };
   Kind kind = Kind::MessageBox;
-  CString caption;   // box, dialog or password caption; file dialog title
-  CString text;      // message-box text, password prompt, about text
-  UINT type = 0;     // message-box style (buttons, icon, default button)
-  INT_PTR result = 0;  // the answer: button id, dialog result, IDOK/IDCANCEL for files and passwords
+  CString caption;        // box, dialog or password caption; file dialog title
+  CString text;           // message-box text, password prompt, about text
+  UINT type = 0;          // message-box style (buttons, icon, default button)
+  INT_PTR result = 0;     // the answer: button id, dialog result, IDOK/IDCANCEL for files and passwords
   bool answered = false;  // false when no answer was queued and the default was taken
 
   // Dialogs.
   UINT templateId = 0;
-  CString module;                          // module whose resources held the template
-  std::vector<ControlSnapshot> initial;    // after OnInitDialog
-  std::vector<ControlSnapshot> final;      // when it closed
+  CString module;                        // module whose resources held the template
+  std::vector<ControlSnapshot> initial;  // after OnInitDialog
+  std::vector<ControlSnapshot> final;    // when it closed
 
   // File dialogs.
   bool openDialog = true;
   CString defaultExt;
-  CString fileName;   // initial file name
+  CString fileName;  // initial file name
   CString filter;
   DWORD flags = 0;
   CString chosenPath;
@@ -100,13 +100,13 @@ class DialogAnswer {
   static DialogAnswer Cancel() { return DialogAnswer(IDCANCEL); }
   explicit DialogAnswer(INT_PTR closeWith = IDOK) : closeWith_(closeWith) {}
 
-  DialogAnswer& SetText(int id, LPCSTR text);          // edit text; EN_CHANGE
+  DialogAnswer& SetText(int id, LPCSTR text);               // edit text; EN_CHANGE
   DialogAnswer& SetCheck(int id, int check = BST_CHECKED);  // check box; BN_CLICKED
   // Combo or list box: select entry `index` (CBN_SELCHANGE / LBN_SELCHANGE).
   // Radio button: `id` is the first of the group and `index` the button to click.
   DialogAnswer& Select(int id, int index);
-  DialogAnswer& Click(int id);                          // push button; BN_CLICKED
-  DialogAnswer& Do(std::function<void(CDialog&)> step); // anything else
+  DialogAnswer& Click(int id);                           // push button; BN_CLICKED
+  DialogAnswer& Do(std::function<void(CDialog&)> step);  // anything else
 
   INT_PTR CloseWith() const { return closeWith_; }
   void Apply(CDialog& dialog) const;

@@ -74,8 +74,8 @@ QH ViewDictionary(const View& view) {
 
 }  // namespace
 
-DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, const std::string& title,
-                            int poster_width, int poster_height) {
+DocumentParts BuildDocument(const std::string& prc, const TriangleSet& set, const std::string& title, int poster_width,
+                            int poster_height) {
   DocumentParts parts;
   parts.view = DefaultView(BoundsOf(set));
   parts.poster = RenderPoster(set, parts.view, poster_width, poster_height);

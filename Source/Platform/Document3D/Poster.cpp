@@ -129,8 +129,7 @@ bool WritePng(const Image& image, const std::string& path, std::string* error) {
     if (error) *error = path + ": " + why;
     return false;
   };
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
+  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
     return fail("no picture to write");
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) return fail("cannot open for writing");

@@ -62,8 +62,7 @@ bool AppendFace(const prc::Tess3D& tess, const prc::TessFace& face, uint32_t poi
 
 bool TrianglesFromPrc(const std::string& prc_bytes, TriangleSet& out, std::string& error) {
   prc::PrcFile file;
-  if (!prc::ReadPrc(reinterpret_cast<const uint8_t*>(prc_bytes.data()), prc_bytes.size(), file, error))
-    return false;
+  if (!prc::ReadPrc(reinterpret_cast<const uint8_t*>(prc_bytes.data()), prc_bytes.size(), file, error)) return false;
   out = TriangleSet();
   for (const prc::FileStructure& structure : file.fileStructures) {
     for (const prc::Tess3D& tess : structure.tessellations) {

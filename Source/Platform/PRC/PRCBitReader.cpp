@@ -6,138 +6,111 @@
 
 namespace prc {
 
-bool BitReader::ReadBit()
-{
-    if (m_pos >= static_cast<uint64_t>(m_size) * 8u)
-        throw PrcFormatError("unexpected end of PRC data");
-    const uint8_t byte = m_data[m_pos >> 3];
-    const bool bit = ((byte >> (7 - (m_pos & 7))) & 1) != 0;
-    ++m_pos;
-    return bit;
+bool BitReader::ReadBit() {
+  if (m_pos >= static_cast<uint64_t>(m_size) * 8u) throw PrcFormatError("unexpected end of PRC data");
+  const uint8_t byte = m_data[m_pos >> 3];
+  const bool bit = ((byte >> (7 - (m_pos & 7))) & 1) != 0;
+  ++m_pos;
+  return bit;
 }
 
-uint32_t BitReader::ReadBits(unsigned count)
-{
-    if (count > BitsLeft())
-        throw PrcFormatError("unexpected end of PRC data");
-    uint32_t value = 0;
-    for (unsigned i = 0; i < count; ++i)
-        value = (value << 1) | (ReadBit() ? 1u : 0u);
-    return value;
+uint32_t BitReader::ReadBits(unsigned count) {
+  if (count > BitsLeft()) throw PrcFormatError("unexpected end of PRC data");
+  uint32_t value = 0;
+  for (unsigned i = 0; i < count; ++i) value = (value << 1) | (ReadBit() ? 1u : 0u);
+  return value;
 }
 
-uint32_t BitReader::ReadUnsigned()
-{
-    uint64_t value = 0;
-    unsigned shift = 0;
-    while (ReadBit()) {
-        if (shift >= 32)
-            throw PrcFormatError("unsigned integer too long");
-        value |= static_cast<uint64_t>(ReadByte()) << shift;
-        shift += 8;
+uint32_t BitReader::ReadUnsigned() {
+  uint64_t value = 0;
+  unsigned shift = 0;
+  while (ReadBit()) {
+    if (shift >= 32) throw PrcFormatError("unsigned integer too long");
+    value |= static_cast<uint64_t>(ReadByte()) << shift;
+    shift += 8;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+int32_t BitReader::ReadInteger() {
+  uint32_t value = 0;
+  unsigned shift = 0;
+  uint8_t last = 0;
+  while (ReadBit()) {
+    if (shift >= 32) throw PrcFormatError("integer too long");
+    last = ReadByte();
+    value |= static_cast<uint32_t>(last) << shift;
+    shift += 8;
+  }
+  if (shift > 0 && shift < 32 && (last & 0x80) != 0) value |= ~0u << shift;  // sign-extend
+  int32_t result;
+  std::memcpy(&result, &value, sizeof result);
+  return result;
+}
+
+double BitReader::ReadDouble() {
+  const PrcDoubleTrie& trie = PrcDoubleTrie::Instance();
+  const PrcDoubleLeaf* leaf = nullptr;
+  int32_t node = 0;
+  for (int i = 0; i < 22 && leaf == nullptr; ++i) {
+    node = trie.Step(node, ReadBit(), &leaf);
+    if (node == 0) throw PrcFormatError("invalid double code");
+  }
+  if (leaf == nullptr) throw PrcFormatError("invalid double code");
+
+  uint64_t pattern = leaf->pattern;
+  if (leaf->exact && pattern == 0) {
+    return 0.0;  // zero carries no sign
+  }
+  if (ReadBit()) pattern |= 1ull << 63;
+  if (!leaf->exact && ReadBit()) {
+    uint8_t b[8];
+    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(pattern >> (8 * k));
+    b[6] = static_cast<uint8_t>(b[6] | ReadBits(4));
+    for (int k = 5; k >= 0; --k) {
+      if (ReadBit()) {
+        b[k] = ReadByte();
+        continue;
+      }
+      const uint32_t distance = ReadBits(3);
+      if (distance == 0 || distance == 6) {
+        const uint8_t previous = b[k + 1];
+        const int last = (distance == 6) ? 1 : 0;
+        for (int m = k; m >= last; --m) b[m] = previous;
+        if (distance == 6) b[0] = ReadByte();
+        break;
+      }
+      if (k + static_cast<int>(distance) > 7) throw PrcFormatError("invalid double byte reference");
+      b[k] = b[k + distance];
     }
-    return static_cast<uint32_t>(value);
+    pattern = 0;
+    for (int k = 0; k < 8; ++k) pattern |= static_cast<uint64_t>(b[k]) << (8 * k);
+  }
+  if (((pattern >> 52) & 0x7ff) == 0x7ff) throw PrcFormatError("PRC double is not a finite number");
+  double value;
+  std::memcpy(&value, &pattern, sizeof value);
+  return value;
 }
 
-int32_t BitReader::ReadInteger()
-{
-    uint32_t value = 0;
-    unsigned shift = 0;
-    uint8_t last = 0;
-    while (ReadBit()) {
-        if (shift >= 32)
-            throw PrcFormatError("integer too long");
-        last = ReadByte();
-        value |= static_cast<uint32_t>(last) << shift;
-        shift += 8;
-    }
-    if (shift > 0 && shift < 32 && (last & 0x80) != 0)
-        value |= ~0u << shift;  // sign-extend
-    int32_t result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
+std::string BitReader::ReadString(bool* present) {
+  const bool isPresent = ReadBit();
+  if (present) *present = isPresent;
+  if (!isPresent) return std::string();
+  const uint32_t length = ReadUnsigned();
+  RequireElements(length, 8, "string");
+  std::string text(length, '\0');
+  for (uint32_t i = 0; i < length; ++i) text[i] = static_cast<char>(ReadByte());
+  return text;
 }
 
-double BitReader::ReadDouble()
-{
-    const PrcDoubleTrie& trie = PrcDoubleTrie::Instance();
-    const PrcDoubleLeaf* leaf = nullptr;
-    int32_t node = 0;
-    for (int i = 0; i < 22 && leaf == nullptr; ++i) {
-        node = trie.Step(node, ReadBit(), &leaf);
-        if (node == 0)
-            throw PrcFormatError("invalid double code");
-    }
-    if (leaf == nullptr)
-        throw PrcFormatError("invalid double code");
-
-    uint64_t pattern = leaf->pattern;
-    if (leaf->exact && pattern == 0) {
-        return 0.0;  // zero carries no sign
-    }
-    if (ReadBit())
-        pattern |= 1ull << 63;
-    if (!leaf->exact && ReadBit()) {
-        uint8_t b[8];
-        for (int k = 0; k < 8; ++k)
-            b[k] = static_cast<uint8_t>(pattern >> (8 * k));
-        b[6] = static_cast<uint8_t>(b[6] | ReadBits(4));
-        for (int k = 5; k >= 0; --k) {
-            if (ReadBit()) {
-                b[k] = ReadByte();
-                continue;
-            }
-            const uint32_t distance = ReadBits(3);
-            if (distance == 0 || distance == 6) {
-                const uint8_t previous = b[k + 1];
-                const int last = (distance == 6) ? 1 : 0;
-                for (int m = k; m >= last; --m)
-                    b[m] = previous;
-                if (distance == 6)
-                    b[0] = ReadByte();
-                break;
-            }
-            if (k + static_cast<int>(distance) > 7)
-                throw PrcFormatError("invalid double byte reference");
-            b[k] = b[k + distance];
-        }
-        pattern = 0;
-        for (int k = 0; k < 8; ++k)
-            pattern |= static_cast<uint64_t>(b[k]) << (8 * k);
-    }
-    if (((pattern >> 52) & 0x7ff) == 0x7ff)
-        throw PrcFormatError("PRC double is not a finite number");
-    double value;
-    std::memcpy(&value, &pattern, sizeof value);
-    return value;
+void BitReader::SkipBits(uint64_t count) {
+  if (count > BitsLeft()) throw PrcFormatError("unexpected end of PRC data");
+  m_pos += count;
 }
 
-std::string BitReader::ReadString(bool* present)
-{
-    const bool isPresent = ReadBit();
-    if (present)
-        *present = isPresent;
-    if (!isPresent)
-        return std::string();
-    const uint32_t length = ReadUnsigned();
-    RequireElements(length, 8, "string");
-    std::string text(length, '\0');
-    for (uint32_t i = 0; i < length; ++i)
-        text[i] = static_cast<char>(ReadByte());
-    return text;
-}
-
-void BitReader::SkipBits(uint64_t count)
-{
-    if (count > BitsLeft())
-        throw PrcFormatError("unexpected end of PRC data");
-    m_pos += count;
-}
-
-void BitReader::RequireElements(uint64_t count, unsigned minBits, const char* what) const
-{
-    if (count > BitsLeft() / (minBits ? minBits : 1))
-        throw PrcFormatError(std::string("count of ") + what + " exceeds the data present");
+void BitReader::RequireElements(uint64_t count, unsigned minBits, const char* what) const {
+  if (count > BitsLeft() / (minBits ? minBits : 1))
+    throw PrcFormatError(std::string("count of ") + what + " exceeds the data present");
 }
 
 }  // namespace prc

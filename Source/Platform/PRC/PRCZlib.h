@@ -16,7 +16,6 @@ bool Deflate(const uint8_t* data, size_t size, Bytes& out, int level = 6);
 
 // Inflates one zlib stream of `size` bytes. Fails with a text on corrupt data or when
 // the result would exceed `maxOut` bytes.
-bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out,
-             std::string& error);
+bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace prc

@@ -64,11 +64,11 @@ class Keys {
     return crypto_pwhash(bytes_, sizeof bytes_, password.data(), password.size(), h.salt, h.opsLimit,
                          size_t(h.memLimitKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13) == 0;
   }
-  const uint8_t* Data() const { return bytes_; }   // encrypts the payload
+  const uint8_t* Data() const { return bytes_; }               // encrypts the payload
   const uint8_t* Check() const { return bytes_ + kKeyBytes; }  // makes the password check
   void CheckValue(uint8_t out[kCheckBytes]) const {
-    crypto_generichash(out, kCheckBytes, reinterpret_cast<const uint8_t*>(kCheckLabel), sizeof kCheckLabel - 1,
-                       Check(), kKeyBytes);
+    crypto_generichash(out, kCheckBytes, reinterpret_cast<const uint8_t*>(kCheckLabel), sizeof kCheckLabel - 1, Check(),
+                       kKeyBytes);
   }
 
  private:
@@ -151,8 +151,7 @@ Status ParseHeader(const uint8_t* data, size_t headSize, uint64_t size, Header& 
   return Status::Ok;
 }
 
-Status Encode(const Bytes& records, const std::string& password, Bytes& file, uint32_t opsLimit,
-              uint32_t memLimitKiB) {
+Status Encode(const Bytes& records, const std::string& password, Bytes& file, uint32_t opsLimit, uint32_t memLimitKiB) {
   if (records.size() % kFacetBytes != 0) return Status::Damaged;
   if (records.size() > kMaxRecordBytes) return Status::TooLarge;
   if (!CryptoReady()) return Status::Failed;
@@ -202,14 +201,13 @@ Status CheckPassword(const Header& h, const std::string& password) {
 }
 
 Status OpenProtected(const Header& h, const uint8_t* data, size_t size, const uint8_t* key, Bytes& compressed) {
-  if (!h.Protected() || size != h.HeaderBytes() + h.payloadBytes || h.payloadBytes < kTagBytes)
-    return Status::Damaged;
+  if (!h.Protected() || size != h.HeaderBytes() + h.payloadBytes || h.payloadBytes < kTagBytes) return Status::Damaged;
   compressed.assign(h.payloadBytes - kTagBytes, 0);
   unsigned long long opened = 0;
   static uint8_t none = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(compressed.empty() ? &none : compressed.data(), &opened, nullptr,
-                                                 data + h.HeaderBytes(), h.payloadBytes, data, h.HeaderBytes(),
-                                                 h.nonce, key) != 0) {
+                                                 data + h.HeaderBytes(), h.payloadBytes, data, h.HeaderBytes(), h.nonce,
+                                                 key) != 0) {
     compressed.clear();
     return Status::Altered;
   }

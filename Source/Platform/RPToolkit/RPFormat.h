@@ -14,10 +14,10 @@ namespace rptk {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kFacetBytes = 50;            // one binary STL facet record
+constexpr size_t kFacetBytes = 50;  // one binary STL facet record
 constexpr size_t kPlainHeaderBytes = 24;
 constexpr size_t kProtectedHeaderBytes = 88;
-constexpr size_t kTagBytes = 16;              // checksum or authentication tag
+constexpr size_t kTagBytes = 16;  // checksum or authentication tag
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kNonceBytes = 24;
 constexpr size_t kCheckBytes = 16;
@@ -77,8 +77,8 @@ inline Status ParseHeader(const uint8_t* data, size_t size, Header& header) {
 // Facet records (count × 50 bytes, STL order) to a complete RP file. An empty
 // password writes an unprotected file; otherwise Argon2id (opsLimit, memory in
 // KiB) derives the keys from the password and a fresh random salt.
-Status Encode(const Bytes& records, const std::string& password, Bytes& file,
-              uint32_t opsLimit = 2, uint32_t memLimitKiB = 64 * 1024);
+Status Encode(const Bytes& records, const std::string& password, Bytes& file, uint32_t opsLimit = 2,
+              uint32_t memLimitKiB = 64 * 1024);
 
 // Whether `password` opens the file whose header is given; only the header's
 // password check is compared, nothing is decrypted. An unprotected file

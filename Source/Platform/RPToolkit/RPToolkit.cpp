@@ -72,7 +72,7 @@ File OpenRegular(const char* name, struct stat& st) {
 enum class ReadResult { Ok, CannotOpen, TooLarge, ReadError };
 
 ReadResult ReadWhole(const char* name, Bytes& bytes) {
-  struct stat st{};
+  struct stat st {};
   File f = OpenRegular(name, st);
   if (!f) return ReadResult::CannotOpen;
   if (uint64_t(st.st_size) > kMaxFileBytes) return ReadResult::TooLarge;
@@ -151,7 +151,7 @@ int STLToRP(const char* source, const char* destination, const std::string& pass
 RPTOOLKIT_API int IsPasswordValid(const char* rpFile, const char* password) {
   const Secret secret(password);
   if (!rpFile) return 1;
-  struct stat st{};
+  struct stat st {};
   File f = OpenRegular(rpFile, st);
   if (!f) return 1;
   uint8_t head[rptk::kProtectedHeaderBytes];

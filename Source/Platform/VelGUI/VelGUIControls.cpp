@@ -215,9 +215,9 @@ BOOL VelMDIClient::SetBitmap(LPCSTR fileName) {
   std::fclose(f);
   if (n != sizeof header || header[0] != 'B' || header[1] != 'M') return FALSE;
   auto le32 = [&](int at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(header[at]) | (static_cast<std::uint32_t>(header[at + 1]) << 8) |
-                                     (static_cast<std::uint32_t>(header[at + 2]) << 16) |
-                                     (static_cast<std::uint32_t>(header[at + 3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(header[at]) | (static_cast<std::uint32_t>(header[at + 1]) << 8) |
+        (static_cast<std::uint32_t>(header[at + 2]) << 16) | (static_cast<std::uint32_t>(header[at + 3]) << 24));
   };
   std::int32_t width = le32(18);
   std::int32_t height = le32(22);

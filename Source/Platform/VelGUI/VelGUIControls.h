@@ -13,7 +13,9 @@ class VelRegistry {
  public:
   explicit VelRegistry(HKEY root = HKEY_CURRENT_USER);
   VelRegistry(const VelRegistry& other)
-      : m_dwStatus(other.m_dwStatus), m_hRootKey(other.m_hRootKey), m_dwOptions(other.m_dwOptions),
+      : m_dwStatus(other.m_dwStatus),
+        m_hRootKey(other.m_hRootKey),
+        m_dwOptions(other.m_dwOptions),
         m_strCurrentPath(other.m_strCurrentPath) {}
   VelRegistry& operator=(const VelRegistry& other) {
     m_dwStatus = other.m_dwStatus;

@@ -102,9 +102,12 @@ class Parser {
         int depth = 0;
         size_t j = i_ + 2;
         for (; j < s_.size(); ++j) {
-          if (s_[j] == '[') ++depth;
-          else if (s_[j] == ']') --depth;
-          else if (s_[j] == '>' && depth <= 0) break;
+          if (s_[j] == '[')
+            ++depth;
+          else if (s_[j] == ']')
+            --depth;
+          else if (s_[j] == '>' && depth <= 0)
+            break;
         }
         if (j >= s_.size()) return Fail(error, "unterminated declaration", i_);
         i_ = j + 1;
@@ -118,7 +121,8 @@ class Parser {
         SkipBlanks();
         if (name.empty() || i_ >= s_.size() || s_[i_] != '>') return Fail(error, "malformed end tag", start);
         ++i_;
-        if (open.empty() || open.back().first != name) return Fail(error, "end tag </" + name + "> does not match", start);
+        if (open.empty() || open.back().first != name)
+          return Fail(error, "end tag </" + name + "> does not match", start);
         close(open.back().second);
         open.pop_back();
         continue;
@@ -152,7 +156,8 @@ class Parser {
         if (!blank) return Fail(error, "attributes of <" + name + "> must be separated by blanks", i_);
         std::string attr = Name();
         SkipBlanks();
-        if (attr.empty() || i_ >= s_.size() || s_[i_] != '=') return Fail(error, "malformed attribute in <" + name + ">", i_);
+        if (attr.empty() || i_ >= s_.size() || s_[i_] != '=')
+          return Fail(error, "malformed attribute in <" + name + ">", i_);
         ++i_;
         SkipBlanks();
         if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return Fail(error, "unquoted attribute value", i_);
@@ -204,11 +209,16 @@ class Parser {
     if (semi == std::string::npos || semi - i_ > 12) return false;
     std::string name = s_.substr(i_ + 1, semi - i_ - 1);
     i_ = semi + 1;
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
+    if (name == "lt")
+      out += '<';
+    else if (name == "gt")
+      out += '>';
+    else if (name == "amp")
+      out += '&';
+    else if (name == "quot")
+      out += '"';
+    else if (name == "apos")
+      out += '\'';
     else if (name.size() > 1 && name[0] == '#') {
       bool hex = name[1] == 'x' || name[1] == 'X';
       std::string digits = name.substr(hex ? 2 : 1);
@@ -216,10 +226,14 @@ class Parser {
       char32_t code = 0;
       for (char c : digits) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
+        else
+          return false;
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(d);
       }
       if (code == 0 || code > 0x10FFFF) return false;
@@ -312,14 +326,18 @@ void VelXML::Link(int parent, int elem, int ref, bool before) {
   if (before) {
     e.next = ref;
     e.prev = r.prev;
-    if (r.prev) m_aPos[static_cast<size_t>(r.prev)].next = elem;
-    else p.firstChild = elem;
+    if (r.prev)
+      m_aPos[static_cast<size_t>(r.prev)].next = elem;
+    else
+      p.firstChild = elem;
     r.prev = elem;
   } else {
     e.prev = ref;
     e.next = r.next;
-    if (r.next) m_aPos[static_cast<size_t>(r.next)].prev = elem;
-    else p.lastChild = elem;
+    if (r.next)
+      m_aPos[static_cast<size_t>(r.next)].prev = elem;
+    else
+      p.lastChild = elem;
     r.next = elem;
   }
 }
@@ -381,7 +399,9 @@ CString VelXML::x_GetAttrib(int pos, const char* attrib) const {
   return CString();
 }
 
-CString VelXML::x_GetTagName(int pos) const { return ValidPos(pos) ? m_aPos[static_cast<size_t>(pos)].name : CString(); }
+CString VelXML::x_GetTagName(int pos) const {
+  return ValidPos(pos) ? m_aPos[static_cast<size_t>(pos)].name : CString();
+}
 
 int VelXML::FindFrom(int parent, int after, const char* name) const {
   if (parent != 0 && !ValidPos(parent)) return 0;

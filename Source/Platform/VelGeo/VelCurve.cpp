@@ -53,8 +53,7 @@ bool OnCircle(const std::vector<ON_3dPoint>& points, const ON_3dPoint& centre, c
 // Fits the circle through the start, a third and two thirds of the way, and checks every sample.
 bool FitCircle(const std::vector<ON_3dPoint>& s, ON_3dPoint& centre, ON_3dVector& normal, double& radius) {
   const size_t n = s.size() - 1;
-  return CircleThrough(s[0], s[n / 3], s[(2 * n) / 3], centre, normal, radius) &&
-         OnCircle(s, centre, normal, radius);
+  return CircleThrough(s[0], s[n / 3], s[(2 * n) / 3], centre, normal, radius) && OnCircle(s, centre, normal, radius);
 }
 
 ON_Plane PlaneAt(const ON_3dPoint& centre, const ON_3dVector& normal, const ON_3dPoint& start) {

@@ -13,8 +13,7 @@ class VelMesh {
   static void Combine(const ON_ClassArray<ON_Mesh>& meshes, ON_Mesh& mesh);
   // Adds one face with these corners, in this order, as new vertices; 1 on success.
   static int AddTriangle(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c);
-  static int AddQuad(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c,
-                     const ON_3dPoint& d);
+  static int AddQuad(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c, const ON_3dPoint& d);
   // Appends each connected part of `mesh` to `shells` as its own mesh. Faces are
   // connected when they share an edge; vertices at the same location count as one.
   // Returns the number of parts appended.
@@ -31,8 +30,7 @@ class VelNurbsCurve {
   // `degree` is the wanted degree (3 = cubic), lowered when there are too few
   // points. Returns 1 when a curve was made, 0 for fewer than two distinct points
   // or other arguments.
-  static int Create(ON_NurbsCurve& curve, const ON_3dPointArray& points, int dimension, int method,
-                    int degree);
+  static int Create(ON_NurbsCurve& curve, const ON_3dPointArray& points, int dimension, int method, int degree);
   // `polyline` receives the curve's control points, in order.
   static void CreatePolylineFromControlPoints(const ON_NurbsCurve& curve, ON_Polyline& polyline);
 };

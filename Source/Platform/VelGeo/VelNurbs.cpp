@@ -76,8 +76,7 @@ bool ClampedUniformKnots(ON_NurbsCurve& curve) {
 
 }  // namespace
 
-int VelNurbsCurve::Create(ON_NurbsCurve& curve, const ON_3dPointArray& input, int dimension, int method,
-                          int degree) {
+int VelNurbsCurve::Create(ON_NurbsCurve& curve, const ON_3dPointArray& input, int dimension, int method, int degree) {
   if ((dimension != 2 && dimension != 3) || degree < 1 || (method != 0 && method != 1)) return 0;
   // Repeated points carry no shape and would make the fit singular.
   std::vector<ON_3dPoint> points;
@@ -142,8 +141,8 @@ void VelNurbsCurve::CreatePolylineFromControlPoints(const ON_NurbsCurve& curve, 
   }
 }
 
-int VelNurbsSurface::Create(ON_NurbsSurface& surface, int cv_count_u, int cv_count_v,
-                            const ON_3dPointArray& points, int dimension, int style, int order_u, int order_v) {
+int VelNurbsSurface::Create(ON_NurbsSurface& surface, int cv_count_u, int cv_count_v, const ON_3dPointArray& points,
+                            int dimension, int style, int order_u, int order_v) {
   if (dimension != 3 || style != 1) return 0;
   if (order_u < 2 || order_v < 2 || cv_count_u < order_u || cv_count_v < order_v) return 0;
   if (points.Count() < cv_count_u * cv_count_v) return 0;

@@ -16,8 +16,10 @@ std::string VelTempFolder() {
 
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix) {
   std::string pattern = parent + "/" + prefix + "XXXXXX";
-  if (mkdtemp(pattern.data())) path_ = pattern;  // mkdtemp makes it with mode 0700
-  else error_ = std::strerror(errno);
+  if (mkdtemp(pattern.data()))
+    path_ = pattern;  // mkdtemp makes it with mode 0700
+  else
+    error_ = std::strerror(errno);
 }
 
 PrivateFolder::~PrivateFolder() {

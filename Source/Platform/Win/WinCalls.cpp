@@ -51,7 +51,7 @@ std::string RealPath(const std::string& path) {
 }
 
 bool IsFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -168,8 +168,8 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) {
       handle = OpenPath(candidate, mode);
       if (!handle) continue;
       struct link_map* map = nullptr;
-      if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name &&
-          DirName(RealPath(map->l_name)) == cwd && cwd != RealPath(programDir)) {
+      if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && DirName(RealPath(map->l_name)) == cwd &&
+          cwd != RealPath(programDir)) {
         dlclose(handle);  // found in the current folder after all: refused
         handle = nullptr;
         t_loadError = "refusing " + candidate + " from the current folder";
@@ -390,7 +390,7 @@ HINSTANCE ShellExecuteA(HWND /*hwnd*/, LPCSTR operation, LPCSTR file, LPCSTR par
   std::string target(file);
   std::string dir = directory ? std::string(directory) : std::string();
   std::replace(dir.begin(), dir.end(), '\\', '/');
-  struct stat st{};
+  struct stat st {};
   if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return ShellResult(SE_ERR_PNF);
   if (!IsUrl(target)) {
     std::replace(target.begin(), target.end(), '\\', '/');
@@ -423,7 +423,7 @@ HINSTANCE ShellExecuteA(HWND /*hwnd*/, LPCSTR operation, LPCSTR file, LPCSTR par
   }
   if (!WIFEXITED(status)) return ShellResult(SE_ERR_NOASSOC);
   switch (WEXITSTATUS(status)) {
-    case 0: return ShellResult(42);         // any value above 32 means success
+    case 0: return ShellResult(42);          // any value above 32 means success
     case 2: return ShellResult(SE_ERR_FNF);  // the opener's "file does not exist"
     default: return ShellResult(SE_ERR_NOASSOC);
   }

@@ -46,17 +46,16 @@ int _strnicmp(const char* a, const char* b, size_t count);
 // Returns a value above 32 on success; SE_ERR_FNF when the file is missing (or
 // the opener says so), SE_ERR_PNF when the folder is missing, SE_ERR_NOASSOC
 // when no opener can be started, it fails, or the operation is unknown.
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                        INT showCommand);
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 
 // Bitmaps: resources are not supported yet; returns null.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR bitmapName);
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 
-#define LoadLibrary LoadLibraryA
-#define LoadLibraryEx LoadLibraryExA
-#define GetModuleHandle GetModuleHandleA
+#define LoadLibrary       LoadLibraryA
+#define LoadLibraryEx     LoadLibraryExA
+#define GetModuleHandle   GetModuleHandleA
 #define GetModuleFileName GetModuleFileNameA
-#define ShellExecute ShellExecuteA
-#define LoadBitmap LoadBitmapA
+#define ShellExecute      ShellExecuteA
+#define LoadBitmap        LoadBitmapA

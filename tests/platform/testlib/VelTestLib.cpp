@@ -5,5 +5,4 @@ extern "C" {
 int VelTestLibWhere() { return VEL_TESTLIB_WHERE; }
 
 int VelTestLibAdd(int a, int b) { return a + b; }
-
 }

@@ -101,7 +101,7 @@ class FaceSurfaces : public Surface {
   struct Face {
     Handle(ShapeAnalysis_Surface) analysis;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // the face's parameter bounds
-    mutable std::vector<gp_Pnt> samples;   // (kGrid + 1)^2, u fastest, made when first needed
+    mutable std::vector<gp_Pnt> samples;    // (kGrid + 1)^2, u fastest, made when first needed
   };
   std::vector<Face> faces_;
 };

@@ -23,9 +23,9 @@ class Surface {
 struct Entry {
   int type = 0;
   int form = 0;
-  int level = 0;      // -1 when the entry points to a level list
-  int color = 0;      // -1 when the entry points to a colour definition
-  int matrix = 0;     // directory pointer of the entry's matrix, 0 for none
+  int level = 0;   // -1 when the entry points to a level list
+  int color = 0;   // -1 when the entry points to a colour definition
+  int matrix = 0;  // directory pointer of the entry's matrix, 0 for none
   int subordinate = 0;
   int use = 0;
   bool failed = false;  // Open CASCADE could not read the entity's parameters

@@ -19,7 +19,7 @@ RPTOOLKIT_API int ConvertFile(const char* source, const char* destination, const
   };
   std::string stl = isSTL(source) ? source : destination;
   std::string folder = stl.substr(0, stl.rfind('/'));
-  struct stat st{};
+  struct stat st {};
   stat(folder.c_str(), &st);
   std::snprintf(message, RPTOOLKIT_MESSAGE_SIZE, "folder %o %s", unsigned(st.st_mode & 07777), folder.c_str());
   return 0;

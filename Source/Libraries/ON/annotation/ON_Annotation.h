@@ -4,11 +4,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Annotation : public ON_Geometry
-{
+class ON_CLASS ON_Annotation : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Annotation);
 
-public:
+ public:
   ON_Annotation();
   ON_Annotation(const ON_Annotation&) = default;
   ON_Annotation& operator=(const ON_Annotation&) = default;
@@ -61,31 +60,28 @@ public:
   bool m_userpositionedtext;
 };
 
-class ON_CLASS ON_LinearDimension : public ON_Annotation
-{
+class ON_CLASS ON_LinearDimension : public ON_Annotation {
   ON_OBJECT_DECLARE(ON_LinearDimension);
 
-public:
+ public:
   ON_LinearDimension();
   double NumericValue() const override;
   void SetTextToDefault() override;
 };
 
-class ON_CLASS ON_RadialDimension : public ON_Annotation
-{
+class ON_CLASS ON_RadialDimension : public ON_Annotation {
   ON_OBJECT_DECLARE(ON_RadialDimension);
 
-public:
+ public:
   ON_RadialDimension();
   double NumericValue() const override;
   void SetTextToDefault() override;
 };
 
-class ON_CLASS ON_AngularDimension : public ON_Annotation
-{
+class ON_CLASS ON_AngularDimension : public ON_Annotation {
   ON_OBJECT_DECLARE(ON_AngularDimension);
 
-public:
+ public:
   ON_AngularDimension();
 
   bool Write(ON_BinaryArchive& archive) const override;
@@ -98,15 +94,14 @@ public:
   void SetRadius(double radius) { m_radius = radius; }
   double Radius() const { return m_radius; }
 
-  double m_angle;   // radians
+  double m_angle;  // radians
   double m_radius;
 };
 
-class ON_CLASS ON_TextEntity : public ON_Annotation
-{
+class ON_CLASS ON_TextEntity : public ON_Annotation {
   ON_OBJECT_DECLARE(ON_TextEntity);
 
-public:
+ public:
   ON_TextEntity();
 
   bool Write(ON_BinaryArchive& archive) const override;
@@ -124,10 +119,9 @@ public:
   double m_height;
 };
 
-class ON_CLASS ON_Leader : public ON_Annotation
-{
+class ON_CLASS ON_Leader : public ON_Annotation {
   ON_OBJECT_DECLARE(ON_Leader);
 
-public:
+ public:
   ON_Leader();
 };

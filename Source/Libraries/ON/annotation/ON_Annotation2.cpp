@@ -15,45 +15,34 @@ ON_OBJECT_IMPLEMENT(ON_Leader2, ON_Annotation2, "14922B7A-5B65-4f11-8345-D415A96
 namespace {
 
 // Version 5 archives from this date on wrap annotation records in chunks.
-bool ReadsChunked(const ON_BinaryArchive& file)
-{
+bool ReadsChunked(const ON_BinaryArchive& file) {
   return file.Archive3dmVersion() >= 5 && file.ArchiveOpenNURBSVersion() >= 200710180U;
 }
 
-bool WritesChunked(const ON_BinaryArchive& file)
-{
-  return file.Archive3dmVersion() >= 5;
-}
+bool WritesChunked(const ON_BinaryArchive& file) { return file.Archive3dmVersion() >= 5; }
 
-double Distance(const ON_2dPoint& a, const ON_2dPoint& b)
-{
+double Distance(const ON_2dPoint& a, const ON_2dPoint& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
-bool WriteAngleAndRadius(const ON_Annotation2& a, ON_BinaryArchive& file)
-{
+bool WriteAngleAndRadius(const ON_Annotation2& a, ON_BinaryArchive& file) {
   const ON_AngularDimension2& d = static_cast<const ON_AngularDimension2&>(a);
   return file.WriteDouble(d.m_angle) && file.WriteDouble(d.m_radius);
 }
 
-bool ReadAngleAndRadius(ON_Annotation2& a, ON_BinaryArchive& file)
-{
+bool ReadAngleAndRadius(ON_Annotation2& a, ON_BinaryArchive& file) {
   ON_AngularDimension2& d = static_cast<ON_AngularDimension2&>(a);
-  return file.ReadDouble(&d.m_angle) && file.ReadDouble(&d.m_radius) &&
-         ON_AnnotationIO::IsSaneCoordinate(d.m_angle) && ON_AnnotationIO::IsSaneCoordinate(d.m_radius);
+  return file.ReadDouble(&d.m_angle) && file.ReadDouble(&d.m_radius) && ON_AnnotationIO::IsSaneCoordinate(d.m_angle) &&
+         ON_AnnotationIO::IsSaneCoordinate(d.m_radius);
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ ON_Annotation2
 
-ON_Annotation2::ON_Annotation2()
-{
-  Create();
-}
+ON_Annotation2::ON_Annotation2() { Create(); }
 
-void ON_Annotation2::Create()
-{
+void ON_Annotation2::Create() {
   m_type = ON::dtNothing;
   m_textdisplaymode = ON::dtAboveLine;
   m_plane = ON_Plane();
@@ -67,122 +56,96 @@ void ON_Annotation2::Create()
   m_text_formula.Destroy();
 }
 
-void ON_Annotation2::Destroy()
-{
-  Create();
-}
+void ON_Annotation2::Destroy() { Create(); }
 
-bool ON_Annotation2::IsValid(ON_TextLog* text_log) const
-{
+bool ON_Annotation2::IsValid(ON_TextLog* text_log) const {
   if (ON::dtNothing == m_type) {
-    if (text_log)
-      text_log->Print("Annotation type is dtNothing.\n");
+    if (text_log) text_log->Print("Annotation type is dtNothing.\n");
     return false;
   }
   return true;
 }
 
-void ON_Annotation2::Dump(ON_TextLog& dump) const
-{
-  dump.Print("annotation type %d, style %d, height %g, %d points, text \"%ls\"\n",
-             static_cast<int>(m_type), m_index, m_textheight, m_points.Count(), m_usertext.Array());
+void ON_Annotation2::Dump(ON_TextLog& dump) const {
+  dump.Print("annotation type %d, style %d, height %g, %d points, text \"%ls\"\n", static_cast<int>(m_type), m_index,
+             m_textheight, m_points.Count(), m_usertext.Array());
 }
 
-bool ON_Annotation2::WriteBase(ON_BinaryArchive& file) const
-{
+bool ON_Annotation2::WriteBase(ON_BinaryArchive& file) const {
   const bool chunked = WritesChunked(file);
-  bool rc = chunked ? file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)
-                    : file.Write3dmChunkVersion(1, 0);
-  if (!rc)
-    return false;
+  bool rc = chunked ? file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0) : file.Write3dmChunkVersion(1, 0);
+  if (!rc) return false;
 
   // Old readers expect a fifth point on linear and radial dimensions.
   ON_2dPointArray points = m_points;
   bool positioned = m_userpositionedtext;
   switch (m_type) {
-  case ON::dtDimAligned:
-  case ON::dtDimLinear:
-    if (4 == points.Count()) {
-      points.Append(ON_2dPoint(0.5 * (points[0].x + points[2].x), points[1].y));
+    case ON::dtDimAligned:
+    case ON::dtDimLinear:
+      if (4 == points.Count()) {
+        points.Append(ON_2dPoint(0.5 * (points[0].x + points[2].x), points[1].y));
+        positioned = false;
+      }
+      break;
+    case ON::dtDimAngular: break;
+    case ON::dtDimRadius:
+    case ON::dtDimDiameter:
+      if (4 == points.Count()) points.Append(ON_2dPoint(0.0, 0.0));
+      if (points.Count() >= 5) points[4] = points[2];
       positioned = false;
-    }
-    break;
-  case ON::dtDimAngular:
-    break;
-  case ON::dtDimRadius:
-  case ON::dtDimDiameter:
-    if (4 == points.Count())
-      points.Append(ON_2dPoint(0.0, 0.0));
-    if (points.Count() >= 5)
-      points[4] = points[2];
-    positioned = false;
-    break;
-  default:
-    positioned = false;
-    break;
+      break;
+    default: positioned = false; break;
   }
 
   rc = file.WriteInt(static_cast<int>(m_type)) && file.WriteInt(static_cast<int>(m_textdisplaymode)) &&
-       file.WritePlane(m_plane) && ON_AnnotationIO::WritePoints(file, points) &&
-       file.WriteString(m_usertext) && file.WriteInt(positioned ? 1 : 0) && file.WriteInt(m_index) &&
-       file.WriteDouble(m_textheight);
+       file.WritePlane(m_plane) && ON_AnnotationIO::WritePoints(file, points) && file.WriteString(m_usertext) &&
+       file.WriteInt(positioned ? 1 : 0) && file.WriteInt(m_index) && file.WriteDouble(m_textheight);
   if (chunked) {
-    if (rc)
-      rc = file.WriteInt(m_justification);
-    if (!file.EndWrite3dmChunk())
-      rc = false;
+    if (rc) rc = file.WriteInt(m_justification);
+    if (!file.EndWrite3dmChunk()) rc = false;
   }
   return rc;
 }
 
-bool ON_Annotation2::ReadBase(ON_BinaryArchive& file)
-{
+bool ON_Annotation2::ReadBase(ON_BinaryArchive& file) {
   Create();
   const bool chunked = ReadsChunked(file);
   int major = 0;
   int minor = 0;
   bool rc = chunked ? file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)
                     : file.Read3dmChunkVersion(&major, &minor);
-  if (!rc)
-    return false;
+  if (!rc) return false;
   for (;;) {
     rc = false;
-    if (1 != major)
-      break;
+    if (1 != major) break;
     int type = 0;
     int mode = 0;
     int positioned = 0;
     if (!file.ReadInt(&type) || !file.ReadInt(&mode) || !file.ReadPlane(m_plane) ||
-        !ON_AnnotationIO::ReadPoints(file, m_points) || !file.ReadString(m_usertext) ||
-        !file.ReadInt(&positioned) || !file.ReadInt(&m_index) || !file.ReadDouble(&m_textheight))
+        !ON_AnnotationIO::ReadPoints(file, m_points) || !file.ReadString(m_usertext) || !file.ReadInt(&positioned) ||
+        !file.ReadInt(&m_index) || !file.ReadDouble(&m_textheight))
       break;
     m_type = ON::AnnotationType(type);
     m_textdisplaymode = ON::TextDisplayMode(mode);
     m_userpositionedtext = (0 != positioned);
     switch (m_type) {
-    case ON::dtDimAligned:
-    case ON::dtDimLinear:
-      if (m_points.Count() < 5)
+      case ON::dtDimAligned:
+      case ON::dtDimLinear:
+        if (m_points.Count() < 5) m_userpositionedtext = false;
+        break;
+      case ON::dtDimAngular:
+        if (m_points.Count() <= 0) m_userpositionedtext = false;
+        break;
+      case ON::dtDimRadius:
+      case ON::dtDimDiameter:
+        // the fifth point only served old readers
+        if (5 == m_points.Count()) m_points.SetCount(4);
         m_userpositionedtext = false;
-      break;
-    case ON::dtDimAngular:
-      if (m_points.Count() <= 0)
-        m_userpositionedtext = false;
-      break;
-    case ON::dtDimRadius:
-    case ON::dtDimDiameter:
-      // the fifth point only served old readers
-      if (5 == m_points.Count())
-        m_points.SetCount(4);
-      m_userpositionedtext = false;
-      break;
-    default:
-      m_userpositionedtext = false;
-      break;
+        break;
+      default: m_userpositionedtext = false; break;
     }
     rc = true;
-    if (!chunked)
-      break;
+    if (!chunked) break;
     if (!file.ReadInt(&m_justification)) {
       rc = false;
       break;
@@ -198,47 +161,36 @@ bool ON_Annotation2::ReadBase(ON_BinaryArchive& file)
     }
     break;
   }
-  if (chunked && !file.EndRead3dmChunk())
-    rc = false;
+  if (chunked && !file.EndRead3dmChunk()) rc = false;
   if (rc) {
     using ON_AnnotationIO::IsSaneCoordinate;
     if (!IsSaneCoordinate(m_plane.origin.x) || !IsSaneCoordinate(m_plane.origin.y) ||
         !IsSaneCoordinate(m_plane.origin.z) || !IsSaneCoordinate(m_textheight))
       return false;
     for (int i = 0; i < m_points.Count(); i++)
-      if (!IsSaneCoordinate(m_points[i].x) || !IsSaneCoordinate(m_points[i].y))
-        return false;
+      if (!IsSaneCoordinate(m_points[i].x) || !IsSaneCoordinate(m_points[i].y)) return false;
   }
   return rc;
 }
 
 bool ON_Annotation2::WriteWithExtra(ON_BinaryArchive& file,
-                                    bool (*extra)(const ON_Annotation2&, ON_BinaryArchive&)) const
-{
+                                    bool (*extra)(const ON_Annotation2&, ON_BinaryArchive&)) const {
   const bool chunked = WritesChunked(file);
-  if (chunked && !file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0))
-    return false;
+  if (chunked && !file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)) return false;
   bool rc = WriteBase(file);
-  if (rc && extra)
-    rc = extra(*this, file);
-  if (chunked && !file.EndWrite3dmChunk())
-    rc = false;
+  if (rc && extra) rc = extra(*this, file);
+  if (chunked && !file.EndWrite3dmChunk()) rc = false;
   return rc;
 }
 
-bool ON_Annotation2::ReadWithExtra(ON_BinaryArchive& file,
-                                   bool (*extra)(ON_Annotation2&, ON_BinaryArchive&))
-{
+bool ON_Annotation2::ReadWithExtra(ON_BinaryArchive& file, bool (*extra)(ON_Annotation2&, ON_BinaryArchive&)) {
   const bool chunked = ReadsChunked(file);
   int major = 0;
   int minor = 0;
-  if (chunked && !file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor))
-    return false;
+  if (chunked && !file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
   bool rc = ReadBase(file);
-  if (rc && extra)
-    rc = extra(*this, file);
-  if (chunked && !file.EndRead3dmChunk())
-    rc = false;
+  if (rc && extra) rc = extra(*this, file);
+  if (chunked && !file.EndRead3dmChunk()) rc = false;
   return rc;
 }
 
@@ -248,23 +200,18 @@ bool ON_Annotation2::Read(ON_BinaryArchive& file) { return ReadBase(file); }
 ON::object_type ON_Annotation2::ObjectType() const { return ON::annotation_object; }
 int ON_Annotation2::Dimension() const { return 3; }
 
-bool ON_Annotation2::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
-{
+bool ON_Annotation2::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   return ON_AnnotationIO::PlanePointsBBox(m_plane, m_points, boxmin, boxmax, bGrowBox);
 }
 
-bool ON_Annotation2::Transform(const ON_Xform& xform)
-{
+bool ON_Annotation2::Transform(const ON_Xform& xform) {
   ON_Geometry::Transform(xform);
   return m_plane.Transform(xform);
 }
 
 bool ON_Annotation2::IsText() const { return ON::dtTextBlock == m_type; }
 bool ON_Annotation2::IsLeader() const { return ON::dtLeader == m_type; }
-bool ON_Annotation2::IsDimension() const
-{
-  return !IsText() && !IsLeader() && ON::dtNothing != m_type;
-}
+bool ON_Annotation2::IsDimension() const { return !IsText() && !IsLeader() && ON::dtNothing != m_type; }
 double ON_Annotation2::NumericValue() const { return 0.0; }
 void ON_Annotation2::SetTextToDefault() { m_usertext = L""; }
 void ON_Annotation2::SetType(ON::eAnnotationType type) { m_type = type; }
@@ -274,28 +221,22 @@ ON::eTextDisplayMode ON_Annotation2::TextDisplayMode() const { return m_textdisp
 void ON_Annotation2::SetPlane(const ON_Plane& plane) { m_plane = plane; }
 ON_Plane ON_Annotation2::Plane() const { return m_plane; }
 int ON_Annotation2::PointCount() const { return m_points.Count(); }
-void ON_Annotation2::SetPointCount(int count)
-{
-  if (count < 0)
-    count = 0;
+void ON_Annotation2::SetPointCount(int count) {
+  if (count < 0) count = 0;
   m_points.SetCount(count);
 }
-void ON_Annotation2::SetPoints(const ON_SimpleArray<ON_2dPoint>& points)
-{
+void ON_Annotation2::SetPoints(const ON_SimpleArray<ON_2dPoint>& points) {
   m_points.Empty();
-  for (int i = 0; i < points.Count(); i++)
-    m_points.Append(points[i]);
+  for (int i = 0; i < points.Count(); i++) m_points.Append(points[i]);
 }
 const ON_2dPointArray& ON_Annotation2::Points() const { return m_points; }
-void ON_Annotation2::SetPoint(int index, const ON_3dPoint& point)
-{
+void ON_Annotation2::SetPoint(int index, const ON_3dPoint& point) {
   if (index == m_points.Count())
     m_points.Append(ON_2dPoint(point.x, point.y));
   else if (index >= 0 && index < m_points.Count())
     m_points[index] = ON_2dPoint(point.x, point.y);
 }
-ON_2dPoint ON_Annotation2::Point(int index) const
-{
+ON_2dPoint ON_Annotation2::Point(int index) const {
   return (index >= 0 && index < m_points.Count()) ? m_points[index] : ON_2dPoint(0.0, 0.0);
 }
 void ON_Annotation2::SetUserText(const wchar_t* text) { m_usertext = text; }
@@ -306,8 +247,7 @@ void ON_Annotation2::SetTextFormula(const wchar_t* formula) { m_text_formula = f
 const wchar_t* ON_Annotation2::TextFormula() const { return m_text_formula.Array(); }
 void ON_Annotation2::SetDefaultText(const wchar_t* text) { m_defaulttext = text; }
 const ON_wString& ON_Annotation2::DefaultText() const { return m_defaulttext; }
-void ON_Annotation2::SetUserPositionedText(int bUserPositionedText)
-{
+void ON_Annotation2::SetUserPositionedText(int bUserPositionedText) {
   m_userpositionedtext = (0 != bUserPositionedText);
 }
 bool ON_Annotation2::UserPositionedText() const { return m_userpositionedtext; }
@@ -315,17 +255,12 @@ void ON_Annotation2::SetStyleIndex(int index) { m_index = index; }
 int ON_Annotation2::StyleIndex() const { return m_index; }
 void ON_Annotation2::SetHeight(double height) { m_textheight = height; }
 double ON_Annotation2::Height() const { return m_textheight; }
-void ON_Annotation2::SetJustification(unsigned int justification)
-{
-  m_justification = static_cast<int>(justification);
-}
+void ON_Annotation2::SetJustification(unsigned int justification) { m_justification = static_cast<int>(justification); }
 unsigned int ON_Annotation2::Justification() const { return static_cast<unsigned int>(m_justification); }
-bool ON_Annotation2::GetECStoWCSXform(ON_Xform& xform) const
-{
+bool ON_Annotation2::GetECStoWCSXform(ON_Xform& xform) const {
   return ON_AnnotationIO::PlaneXform(m_plane, true, xform);
 }
-bool ON_Annotation2::GetWCStoECSXform(ON_Xform& xform) const
-{
+bool ON_Annotation2::GetWCStoECSXform(ON_Xform& xform) const {
   return ON_AnnotationIO::PlaneXform(m_plane, false, xform);
 }
 
@@ -334,8 +269,7 @@ bool ON_Annotation2::GetWCStoECSXform(ON_Xform& xform) const
 ON_LinearDimension2::ON_LinearDimension2() { m_type = ON::dtDimLinear; }
 bool ON_LinearDimension2::Write(ON_BinaryArchive& file) const { return WriteWithExtra(file, nullptr); }
 bool ON_LinearDimension2::Read(ON_BinaryArchive& file) { return ReadWithExtra(file, nullptr); }
-double ON_LinearDimension2::NumericValue() const
-{
+double ON_LinearDimension2::NumericValue() const {
   return std::fabs(Point(arrow0_pt_index).x - Point(arrow1_pt_index).x);
 }
 void ON_LinearDimension2::SetTextToDefault() { m_usertext = L"<>"; }
@@ -343,28 +277,16 @@ void ON_LinearDimension2::SetTextToDefault() { m_usertext = L"<>"; }
 ON_RadialDimension2::ON_RadialDimension2() { m_type = ON::dtDimRadius; }
 bool ON_RadialDimension2::Write(ON_BinaryArchive& file) const { return WriteWithExtra(file, nullptr); }
 bool ON_RadialDimension2::Read(ON_BinaryArchive& file) { return ReadWithExtra(file, nullptr); }
-double ON_RadialDimension2::NumericValue() const
-{
+double ON_RadialDimension2::NumericValue() const {
   double d = Distance(Point(center_pt_index), Point(arrow_pt_index));
-  if (ON::dtDimDiameter == m_type)
-    d *= 2.0;
+  if (ON::dtDimDiameter == m_type) d *= 2.0;
   return d;
 }
-void ON_RadialDimension2::SetTextToDefault()
-{
-  m_usertext = (ON::dtDimDiameter == m_type) ? L"\x00D8<>" : L"R<>";
-}
+void ON_RadialDimension2::SetTextToDefault() { m_usertext = (ON::dtDimDiameter == m_type) ? L"\x00D8<>" : L"R<>"; }
 
-ON_AngularDimension2::ON_AngularDimension2() : m_angle(0.0), m_radius(0.0)
-{
-  m_type = ON::dtDimAngular;
-}
-bool ON_AngularDimension2::Write(ON_BinaryArchive& file) const
-{
-  return WriteWithExtra(file, WriteAngleAndRadius);
-}
-bool ON_AngularDimension2::Read(ON_BinaryArchive& file)
-{
+ON_AngularDimension2::ON_AngularDimension2() : m_angle(0.0), m_radius(0.0) { m_type = ON::dtDimAngular; }
+bool ON_AngularDimension2::Write(ON_BinaryArchive& file) const { return WriteWithExtra(file, WriteAngleAndRadius); }
+bool ON_AngularDimension2::Read(ON_BinaryArchive& file) {
   m_angle = 0.0;
   m_radius = 0.0;
   return ReadWithExtra(file, ReadAngleAndRadius);
@@ -379,8 +301,7 @@ bool ON_TextEntity2::Read(ON_BinaryArchive& file) { return ReadWithExtra(file, n
 ON_Leader2::ON_Leader2() { m_type = ON::dtLeader; }
 bool ON_Leader2::Write(ON_BinaryArchive& file) const { return WriteWithExtra(file, nullptr); }
 bool ON_Leader2::Read(ON_BinaryArchive& file) { return ReadWithExtra(file, nullptr); }
-bool ON_Leader2::AddPoint(const ON_2dPoint& point)
-{
+bool ON_Leader2::AddPoint(const ON_2dPoint& point) {
   m_points.Append(point);
   return true;
 }

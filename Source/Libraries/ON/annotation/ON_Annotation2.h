@@ -4,11 +4,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Annotation2 : public ON_Geometry
-{
+class ON_CLASS ON_Annotation2 : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Annotation2);
 
-public:
+ public:
   ON_Annotation2();
   ON_Annotation2(const ON_Annotation2&) = default;
   ON_Annotation2& operator=(const ON_Annotation2&) = default;
@@ -75,28 +74,33 @@ public:
   ON_wString m_usertext;
   ON_wString m_defaulttext;
   bool m_userpositionedtext;
-  int m_index;           // dimension style index
+  int m_index;  // dimension style index
   double m_textheight;
   int m_justification;
   ON_wString m_text_formula;
 
-protected:
+ protected:
   // Subclass data goes inside the subclass chunk of version 5+ archives.
   bool WriteWithExtra(ON_BinaryArchive& file, bool (*extra)(const ON_Annotation2&, ON_BinaryArchive&)) const;
   bool ReadWithExtra(ON_BinaryArchive& file, bool (*extra)(ON_Annotation2&, ON_BinaryArchive&));
 
-private:
+ private:
   bool WriteBase(ON_BinaryArchive& file) const;
   bool ReadBase(ON_BinaryArchive& file);
 };
 
-class ON_CLASS ON_LinearDimension2 : public ON_Annotation2
-{
+class ON_CLASS ON_LinearDimension2 : public ON_Annotation2 {
   ON_OBJECT_DECLARE(ON_LinearDimension2);
 
-public:
-  enum POINT_INDEX { ext0_pt_index = 0, arrow0_pt_index = 1, ext1_pt_index = 2, arrow1_pt_index = 3,
-                     userpositionedtext_pt_index = 4, dim_pt_count = 5 };
+ public:
+  enum POINT_INDEX {
+    ext0_pt_index = 0,
+    arrow0_pt_index = 1,
+    ext1_pt_index = 2,
+    arrow1_pt_index = 3,
+    userpositionedtext_pt_index = 4,
+    dim_pt_count = 5
+  };
   ON_LinearDimension2();
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;
@@ -104,13 +108,11 @@ public:
   void SetTextToDefault() override;
 };
 
-class ON_CLASS ON_RadialDimension2 : public ON_Annotation2
-{
+class ON_CLASS ON_RadialDimension2 : public ON_Annotation2 {
   ON_OBJECT_DECLARE(ON_RadialDimension2);
 
-public:
-  enum POINT_INDEX { center_pt_index = 0, arrow_pt_index = 1, tail_pt_index = 2, knee_pt_index = 3,
-                     dim_pt_count = 4 };
+ public:
+  enum POINT_INDEX { center_pt_index = 0, arrow_pt_index = 1, tail_pt_index = 2, knee_pt_index = 3, dim_pt_count = 4 };
   ON_RadialDimension2();
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;
@@ -118,11 +120,10 @@ public:
   void SetTextToDefault() override;
 };
 
-class ON_CLASS ON_AngularDimension2 : public ON_Annotation2
-{
+class ON_CLASS ON_AngularDimension2 : public ON_Annotation2 {
   ON_OBJECT_DECLARE(ON_AngularDimension2);
 
-public:
+ public:
   ON_AngularDimension2();
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;
@@ -134,25 +135,23 @@ public:
   void SetRadius(double radius) { m_radius = radius; }
   double Radius() const { return m_radius; }
 
-  double m_angle;   // radians
+  double m_angle;  // radians
   double m_radius;
 };
 
-class ON_CLASS ON_TextEntity2 : public ON_Annotation2
-{
+class ON_CLASS ON_TextEntity2 : public ON_Annotation2 {
   ON_OBJECT_DECLARE(ON_TextEntity2);
 
-public:
+ public:
   ON_TextEntity2();
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;
 };
 
-class ON_CLASS ON_Leader2 : public ON_Annotation2
-{
+class ON_CLASS ON_Leader2 : public ON_Annotation2 {
   ON_OBJECT_DECLARE(ON_Leader2);
 
-public:
+ public:
   ON_Leader2();
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;

@@ -6,8 +6,8 @@
 namespace ON_AnnotationIO {
 
 // Box of 2d plane points mapped into the world.
-bool PlanePointsBBox(const ON_Plane& plane, const ON_2dPointArray& points, double* boxmin,
-                     double* boxmax, bool bGrowBox);
+bool PlanePointsBBox(const ON_Plane& plane, const ON_2dPointArray& points, double* boxmin, double* boxmax,
+                     bool bGrowBox);
 
 // Plane coordinates to world coordinates (bToWorld) or back.
 bool PlaneXform(const ON_Plane& plane, bool bToWorld, ON_Xform& xform);

@@ -5,11 +5,10 @@
 #include "../mesh/ON_PointGeometry.h"
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_TextDot : public ON_Geometry
-{
+class ON_CLASS ON_TextDot : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_TextDot);
 
-public:
+ public:
   ON_TextDot();
   ON_TextDot(const ON_TextDot&) = default;
   ON_TextDot& operator=(const ON_TextDot&) = default;
@@ -40,11 +39,10 @@ public:
   int m_display;  // bits: 1 always on top, 2 transparent, 4 bold, 8 italic
 };
 
-class ON_CLASS ON_AnnotationTextDot : public ON_Point
-{
+class ON_CLASS ON_AnnotationTextDot : public ON_Point {
   ON_OBJECT_DECLARE(ON_AnnotationTextDot);
 
-public:
+ public:
   ON_AnnotationTextDot() = default;
   ON_AnnotationTextDot(const ON_AnnotationTextDot&) = default;
   ON_AnnotationTextDot& operator=(const ON_AnnotationTextDot&) = default;
@@ -58,11 +56,10 @@ public:
   ON_wString m_text;
 };
 
-class ON_CLASS ON_AnnotationArrow : public ON_Geometry
-{
+class ON_CLASS ON_AnnotationArrow : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_AnnotationArrow);
 
-public:
+ public:
   ON_AnnotationArrow();
   ON_AnnotationArrow(const ON_AnnotationArrow&) = default;
   ON_AnnotationArrow& operator=(const ON_AnnotationArrow&) = default;

@@ -116,15 +116,15 @@ bool ON_BinaryArchive::WriteChar(char c) { return WriteRaw(1, &c); }
 bool ON_BinaryArchive::WriteChar(unsigned char c) { return WriteRaw(1, &c); }
 
 // Multi-byte values: the file is little endian, as are the hosts we build for.
-#define ON_ARCHIVE_FIXED_IO(T, FILE_T, ReadName, WriteName)                              \
-  bool ON_BinaryArchive::ReadName(std::size_t count, T* p) {                            \
-    static_assert(sizeof(T) == sizeof(FILE_T), "size mismatch");                        \
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;      \
-    return ReadRaw(count * sizeof(T), p);                                               \
-  }                                                                                     \
-  bool ON_BinaryArchive::WriteName(std::size_t count, const T* p) {                     \
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;      \
-    return WriteRaw(count * sizeof(T), p);                                              \
+#define ON_ARCHIVE_FIXED_IO(T, FILE_T, ReadName, WriteName)                        \
+  bool ON_BinaryArchive::ReadName(std::size_t count, T* p) {                       \
+    static_assert(sizeof(T) == sizeof(FILE_T), "size mismatch");                   \
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false; \
+    return ReadRaw(count * sizeof(T), p);                                          \
+  }                                                                                \
+  bool ON_BinaryArchive::WriteName(std::size_t count, const T* p) {                \
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false; \
+    return WriteRaw(count * sizeof(T), p);                                         \
   }
 
 ON_ARCHIVE_FIXED_IO(short, ON__INT16, ReadShort, WriteShort)
@@ -252,8 +252,8 @@ bool ON_BinaryArchive::ReadPlane(ON_Plane& plane) {
          ReadDouble(4, &plane.plane_equation.x);
 }
 bool ON_BinaryArchive::WritePlane(const ON_Plane& plane) {
-  return WritePoint(plane.origin) && WriteVector(plane.xaxis) && WriteVector(plane.yaxis) &&
-         WriteVector(plane.zaxis) && WriteDouble(4, &plane.plane_equation.x);
+  return WritePoint(plane.origin) && WriteVector(plane.xaxis) && WriteVector(plane.yaxis) && WriteVector(plane.zaxis) &&
+         WriteDouble(4, &plane.plane_equation.x);
 }
 bool ON_BinaryArchive::ReadLine(ON_Line& line) { return ReadPoint(line.from) && ReadPoint(line.to); }
 bool ON_BinaryArchive::WriteLine(const ON_Line& line) { return WritePoint(line.from) && WritePoint(line.to); }
@@ -400,15 +400,21 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a) {
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<bool>& a) {
   return WriteArrayOf(*this, a, [this](bool b) { return WriteBool(b); });
 }
-bool ON_BinaryArchive::ReadArray(ON_SimpleArray<char>& a) { return ReadPodArray<char>(*this, a, &ON_BinaryArchive::ReadChar); }
-bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<char>& a) { return WritePodArray<char>(*this, a, &ON_BinaryArchive::WriteChar); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<char>& a) {
+  return ReadPodArray<char>(*this, a, &ON_BinaryArchive::ReadChar);
+}
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<char>& a) {
+  return WritePodArray<char>(*this, a, &ON_BinaryArchive::WriteChar);
+}
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<unsigned char>& a) {
   return ReadPodArray<unsigned char>(*this, a, &ON_BinaryArchive::ReadChar);
 }
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<unsigned char>& a) {
   return WritePodArray<unsigned char>(*this, a, &ON_BinaryArchive::WriteChar);
 }
-bool ON_BinaryArchive::ReadArray(ON_SimpleArray<short>& a) { return ReadPodArray<short>(*this, a, &ON_BinaryArchive::ReadShort); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<short>& a) {
+  return ReadPodArray<short>(*this, a, &ON_BinaryArchive::ReadShort);
+}
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<short>& a) {
   return WritePodArray<short>(*this, a, &ON_BinaryArchive::WriteShort);
 }
@@ -418,19 +424,27 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<unsigned short>& a) {
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<unsigned short>& a) {
   return WritePodArray<unsigned short>(*this, a, &ON_BinaryArchive::WriteShort);
 }
-bool ON_BinaryArchive::ReadArray(ON_SimpleArray<int>& a) { return ReadPodArray<int>(*this, a, &ON_BinaryArchive::ReadInt); }
-bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<int>& a) { return WritePodArray<int>(*this, a, &ON_BinaryArchive::WriteInt); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<int>& a) {
+  return ReadPodArray<int>(*this, a, &ON_BinaryArchive::ReadInt);
+}
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<int>& a) {
+  return WritePodArray<int>(*this, a, &ON_BinaryArchive::WriteInt);
+}
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<unsigned int>& a) {
   return ReadPodArray<unsigned int>(*this, a, &ON_BinaryArchive::ReadInt);
 }
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<unsigned int>& a) {
   return WritePodArray<unsigned int>(*this, a, &ON_BinaryArchive::WriteInt);
 }
-bool ON_BinaryArchive::ReadArray(ON_SimpleArray<float>& a) { return ReadPodArray<float>(*this, a, &ON_BinaryArchive::ReadFloat); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<float>& a) {
+  return ReadPodArray<float>(*this, a, &ON_BinaryArchive::ReadFloat);
+}
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<float>& a) {
   return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat);
 }
-bool ON_BinaryArchive::ReadArray(ON_SimpleArray<double>& a) { return ReadPodArray<double>(*this, a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<double>& a) {
+  return ReadPodArray<double>(*this, a, &ON_BinaryArchive::ReadDouble);
+}
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<double>& a) {
   return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble);
 }
@@ -453,31 +467,31 @@ bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_UuidIndex>& a) {
   return WriteArrayOf(*this, a, [this](const ON_UuidIndex& u) { return WriteUuid(u.m_id) && WriteInt(u.m_i); });
 }
 
-#define ON_ARCHIVE_VALUE_ARRAY(T, SIZE, RD, WR)                                                     \
-  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a) {                                           \
-    return ReadArrayOf(*this, a, SIZE, [this](T& v) { return RD(v); });                              \
-  }                                                                                                  \
-  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {                                    \
-    return WriteArrayOf(*this, a, [this](const T& v) { return WR(v); });                             \
+#define ON_ARCHIVE_VALUE_ARRAY(T, SIZE, RD, WR)                          \
+  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a) {               \
+    return ReadArrayOf(*this, a, SIZE, [this](T& v) { return RD(v); });  \
+  }                                                                      \
+  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {        \
+    return WriteArrayOf(*this, a, [this](const T& v) { return WR(v); }); \
   }
 // Points and vectors are packed doubles or floats, exactly as in the file, so
 // their arrays move as one block (mesh vertex arrays are large).
-#define ON_ARCHIVE_PACKED_ARRAY(T, SIZE)                                                            \
-  static_assert(sizeof(T) == SIZE, #T " must be packed");                                            \
-  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a) {                                           \
-    a.Empty();                                                                                       \
-    int n = 0;                                                                                       \
-    if (!ReadArrayCount(&n, SIZE)) return false;                                                     \
-    a.SetCount(n);                                                                                   \
-    if (n > 0 && !ReadByte(static_cast<std::size_t>(n) * SIZE, a.Array())) {                         \
-      a.Empty();                                                                                     \
-      return false;                                                                                  \
-    }                                                                                                \
-    return true;                                                                                     \
-  }                                                                                                  \
-  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {                                    \
-    const int n = a.Count();                                                                         \
-    return WriteInt(n) && (n == 0 || WriteByte(static_cast<std::size_t>(n) * SIZE, a.Array()));      \
+#define ON_ARCHIVE_PACKED_ARRAY(T, SIZE)                                                        \
+  static_assert(sizeof(T) == SIZE, #T " must be packed");                                       \
+  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a) {                                      \
+    a.Empty();                                                                                  \
+    int n = 0;                                                                                  \
+    if (!ReadArrayCount(&n, SIZE)) return false;                                                \
+    a.SetCount(n);                                                                              \
+    if (n > 0 && !ReadByte(static_cast<std::size_t>(n) * SIZE, a.Array())) {                    \
+      a.Empty();                                                                                \
+      return false;                                                                             \
+    }                                                                                           \
+    return true;                                                                                \
+  }                                                                                             \
+  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a) {                               \
+    const int n = a.Count();                                                                    \
+    return WriteInt(n) && (n == 0 || WriteByte(static_cast<std::size_t>(n) * SIZE, a.Array())); \
   }
 ON_ARCHIVE_PACKED_ARRAY(ON_2dPoint, 16)
 ON_ARCHIVE_PACKED_ARRAY(ON_3dPoint, 24)
@@ -616,8 +630,7 @@ bool ON_BinaryArchive::BeginWrite3dmBigChunk(ON__UINT32 tcode, ON__INT64 value) 
 }
 
 bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int major_version, int minor_version) {
-  if (!WriteMode() || tcode == 0 || 0 != (tcode & TCODE_SHORT) || major_version <= 0 || minor_version < 0)
-    return false;
+  if (!WriteMode() || tcode == 0 || 0 != (tcode & TCODE_SHORT) || major_version <= 0 || minor_version < 0) return false;
   if (!BeginWrite3dmChunk(tcode, 0)) return false;
   if (WriteInt(major_version) && WriteInt(minor_version)) return true;
   EndWrite3dmChunk();
@@ -711,7 +724,9 @@ bool ON_BinaryArchive::BeginRead3dmBigChunk(unsigned int* tcode, ON__INT64* valu
   return true;
 }
 
-bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, ON__INT64* value) { return BeginRead3dmBigChunk(tcode, value); }
+bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, ON__INT64* value) {
+  return BeginRead3dmBigChunk(tcode, value);
+}
 
 bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
   unsigned int t = 0;
@@ -1323,9 +1338,7 @@ ON_Read3dmBufferArchive::ON_Read3dmBufferArchive(std::size_t sizeof_buffer, cons
   SetArchiveOpenNURBSVersion(archive_opennurbs_version);
 }
 ON_Read3dmBufferArchive::~ON_Read3dmBufferArchive() = default;
-bool ON_Read3dmBufferArchive::SeekFromCurrentPosition(int offset) {
-  return MoveWithin(m_pos, offset, m_sizeof_buffer);
-}
+bool ON_Read3dmBufferArchive::SeekFromCurrentPosition(int offset) { return MoveWithin(m_pos, offset, m_sizeof_buffer); }
 bool ON_Read3dmBufferArchive::SeekFromStart(std::size_t offset) {
   if (offset > m_sizeof_buffer) return false;
   m_pos = offset;
@@ -1355,9 +1368,7 @@ std::vector<unsigned char> ON_Write3dmBufferArchive::HarvestBuffer() {
   m_size = m_pos = 0;
   return out;
 }
-bool ON_Write3dmBufferArchive::SeekFromCurrentPosition(int offset) {
-  return MoveWithin(m_pos, offset, m_size);
-}
+bool ON_Write3dmBufferArchive::SeekFromCurrentPosition(int offset) { return MoveWithin(m_pos, offset, m_size); }
 bool ON_Write3dmBufferArchive::SeekFromStart(std::size_t offset) {
   if (offset > m_size) return false;
   m_pos = offset;

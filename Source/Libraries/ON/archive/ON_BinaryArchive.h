@@ -23,7 +23,7 @@ struct ON_3DM_CHUNK {
   std::size_t m_offset;  // archive offset of the chunk's data (just past the header)
   unsigned int m_typecode;
   int m_value;
-  int m_do_length;       // true when m_value is a length
+  int m_do_length;  // true when m_value is a length
   ON__UINT16 m_crc16;
   ON__UINT32 m_crc32;
 };
@@ -34,7 +34,7 @@ struct ON_3DM_BIG_CHUNK {
   ON__INT64 m_big_value;
   ON__UINT32 m_crc32;
   ON__UINT32 m_typecode;
-  bool m_bLongChunk;          // false for TCODE_SHORT chunks
+  bool m_bLongChunk;  // false for TCODE_SHORT chunks
   bool m_do_crc16;
   bool m_do_crc32;
   ON__UINT16 m_crc16;
@@ -42,7 +42,7 @@ struct ON_3DM_BIG_CHUNK {
 };
 
 class ON_CLASS ON_BinaryArchive {
-public:
+ public:
   explicit ON_BinaryArchive(ON::archive_mode mode);
   ON_BinaryArchive(const ON_BinaryArchive&) = delete;
   ON_BinaryArchive& operator=(const ON_BinaryArchive&) = delete;
@@ -311,13 +311,13 @@ public:
   void SetArchiveFullPath(const wchar_t* path) { m_archive_full_path = path; }
   const ON_wString& ArchiveFullPath() const { return m_archive_full_path; }
 
-protected:
+ protected:
   // Byte I/O of the medium; return the number of bytes moved.
   virtual std::size_t Read(std::size_t count, void* buffer) = 0;
   virtual std::size_t Write(std::size_t count, const void* buffer) = 0;
   virtual bool Flush() = 0;
 
-private:
+ private:
   bool ReadChunkValue(ON__UINT32 tcode, ON__INT64* value);
   bool WriteChunkValue(ON__UINT32 tcode, ON__INT64 value);
   bool CheckAvailable(ON__UINT64 count);
@@ -346,7 +346,7 @@ private:
 
 // Archive over a C stream. The stream belongs to the caller.
 class ON_CLASS ON_BinaryFile : public ON_BinaryArchive {
-public:
+ public:
   explicit ON_BinaryFile(ON::archive_mode mode);
   ON_BinaryFile(ON::archive_mode mode, std::FILE* fp);
   ~ON_BinaryFile() override;
@@ -358,12 +358,12 @@ public:
   // Kept for source compatibility; writes are buffered by the C stream.
   void EnableMemoryBuffer(int buffer_capacity = 16384);
 
-protected:
+ protected:
   std::size_t Read(std::size_t count, void* buffer) override;
   std::size_t Write(std::size_t count, const void* buffer) override;
   bool Flush() override;
 
-private:
+ private:
   std::FILE* m_fp = nullptr;
   ON__UINT64 m_size = 0;  // file size when reading
   ON__UINT64 m_pos = 0;
@@ -371,10 +371,10 @@ private:
 
 // Archive reading from a block of memory.
 class ON_CLASS ON_Read3dmBufferArchive : public ON_BinaryArchive {
-public:
+ public:
   // archive_3dm_version 0 leaves the version to be set by the reader.
-  ON_Read3dmBufferArchive(std::size_t sizeof_buffer, const void* buffer, bool bCopyBuffer,
-                          int archive_3dm_version, unsigned int archive_opennurbs_version);
+  ON_Read3dmBufferArchive(std::size_t sizeof_buffer, const void* buffer, bool bCopyBuffer, int archive_3dm_version,
+                          unsigned int archive_opennurbs_version);
   ~ON_Read3dmBufferArchive() override;
   const void* Buffer() const { return m_buffer; }
   std::size_t SizeOfBuffer() const { return m_sizeof_buffer; }
@@ -384,12 +384,12 @@ public:
   bool AtEnd() const override { return m_pos >= m_sizeof_buffer; }
   ON__UINT64 ArchiveSize() const override { return m_sizeof_buffer; }
 
-protected:
+ protected:
   std::size_t Read(std::size_t count, void* buffer) override;
   std::size_t Write(std::size_t count, const void* buffer) override;
   bool Flush() override { return true; }
 
-private:
+ private:
   std::vector<unsigned char> m_copy;
   const unsigned char* m_buffer = nullptr;
   std::size_t m_sizeof_buffer = 0;
@@ -398,7 +398,7 @@ private:
 
 // Archive writing into a growing block of memory.
 class ON_CLASS ON_Write3dmBufferArchive : public ON_BinaryArchive {
-public:
+ public:
   // max_capacity 0 = unlimited.
   ON_Write3dmBufferArchive(std::size_t initial_capacity, std::size_t max_capacity, int archive_3dm_version,
                            unsigned int archive_opennurbs_version);
@@ -411,12 +411,12 @@ public:
   bool SeekFromStart(std::size_t offset) override;
   bool AtEnd() const override { return m_pos >= m_size; }
 
-protected:
+ protected:
   std::size_t Read(std::size_t count, void* buffer) override;
   std::size_t Write(std::size_t count, const void* buffer) override;
   bool Flush() override { return true; }
 
-private:
+ private:
   std::vector<unsigned char> m_buffer;
   std::size_t m_size = 0;
   std::size_t m_pos = 0;

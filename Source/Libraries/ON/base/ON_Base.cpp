@@ -72,7 +72,9 @@ ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, std::size_t sizeof_buffer, con
 ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, std::size_t sizeof_buffer, const void* buffer) {
   if (sizeof_buffer == 0 || buffer == nullptr) return current_remainder;
   static const auto table = [] {
-    struct T { ON__UINT16 v[256]; } t{};
+    struct T {
+      ON__UINT16 v[256];
+    } t{};
     for (unsigned int i = 0; i < 256; ++i) {
       unsigned int r = i << 8;
       for (int k = 0; k < 8; ++k) r = (r & 0x8000u) ? ((r << 1) ^ 0x1021u) : (r << 1);
@@ -82,8 +84,7 @@ ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, std::size_t sizeof_buffer, con
   }();
   const unsigned char* p = static_cast<const unsigned char*>(buffer);
   unsigned int r = current_remainder;
-  for (std::size_t i = 0; i < sizeof_buffer; ++i)
-    r = ((r << 8) ^ p[i] ^ table.v[(r >> 8) & 0xFFu]) & 0xFFFFu;
+  for (std::size_t i = 0; i < sizeof_buffer; ++i) r = ((r << 8) ^ p[i] ^ table.v[(r >> 8) & 0xFFu]) & 0xFFFFu;
   return static_cast<ON__UINT16>(r);
 }
 
@@ -94,11 +95,9 @@ void ON::End() {}
 
 ON::endian ON::Endian() { return ON::little_endian; }
 
-#define ON_ENUM_FROM_INT(type, fn, first, last, fallback)               \
-  ON::type ON::fn(int i) {                                              \
-    return (i >= static_cast<int>(first) && i <= static_cast<int>(last)) \
-               ? static_cast<ON::type>(i)                               \
-               : (fallback);                                            \
+#define ON_ENUM_FROM_INT(type, fn, first, last, fallback)                                                         \
+  ON::type ON::fn(int i) {                                                                                        \
+    return (i >= static_cast<int>(first) && i <= static_cast<int>(last)) ? static_cast<ON::type>(i) : (fallback); \
   }
 
 ON_ENUM_FROM_INT(point_style, PointStyle, unknown_point_style, intrinsic_point_style, unknown_point_style)
@@ -114,7 +113,8 @@ ON_ENUM_FROM_INT(exception_type, ExceptionType, unknown_exception, unexpected_va
 ON_ENUM_FROM_INT(layer_mode, LayerMode, normal_layer, locked_layer, normal_layer)
 ON_ENUM_FROM_INT(object_mode, ObjectMode, normal_object, idef_object, normal_object)
 ON_ENUM_FROM_INT(object_color_source, ObjectColorSource, color_from_layer, color_from_parent, color_from_layer)
-ON_ENUM_FROM_INT(plot_color_source, PlotColorSource, plot_color_from_layer, plot_color_from_parent, plot_color_from_layer)
+ON_ENUM_FROM_INT(plot_color_source, PlotColorSource, plot_color_from_layer, plot_color_from_parent,
+                 plot_color_from_layer)
 ON_ENUM_FROM_INT(curvature_style, CurvatureStyle, unknown_curvature_style, max_curvature, unknown_curvature_style)
 ON_ENUM_FROM_INT(display_mode, DisplayMode, default_display, renderpreview_display, default_display)
 ON_ENUM_FROM_INT(view_type, ViewType, model_view_type, nested_view_type, model_view_type)

@@ -33,25 +33,25 @@ typedef std::uintptr_t ON__UINT_PTR;
 #define ON_EXTERN_DECL extern
 #endif
 
-#define ON_PI 3.141592653589793238462643
-#define ON_DEGREES_TO_RADIANS (ON_PI / 180.0)
-#define ON_RADIANS_TO_DEGREES (180.0 / ON_PI)
-#define ON_SQRT2 1.414213562373095048801689
-#define ON_SQRT3 1.732050807568877293527446
-#define ON_DBL_MAX DBL_MAX
-#define ON_DBL_MIN DBL_MIN
-#define ON_FLT_MAX FLT_MAX
-#define ON_EPSILON 2.2204460492503131e-16
-#define ON_SQRT_EPSILON 1.490116119385000000e-8
-#define ON_FLOAT_EPSILON 1.192092896e-07
-#define ON_SQRT_FLOAT_EPSILON 3.452669830725202719e-4
-#define ON_UNSET_VALUE -1.23432101234321e+308
-#define ON_UNSET_FLOAT -1.234321e+38f
-#define ON_UNSET_POSITIVE_VALUE 1.23432101234321e+308
-#define ON_ZERO_TOLERANCE 2.3283064365386962890625e-10
+#define ON_PI                       3.141592653589793238462643
+#define ON_DEGREES_TO_RADIANS       (ON_PI / 180.0)
+#define ON_RADIANS_TO_DEGREES       (180.0 / ON_PI)
+#define ON_SQRT2                    1.414213562373095048801689
+#define ON_SQRT3                    1.732050807568877293527446
+#define ON_DBL_MAX                  DBL_MAX
+#define ON_DBL_MIN                  DBL_MIN
+#define ON_FLT_MAX                  FLT_MAX
+#define ON_EPSILON                  2.2204460492503131e-16
+#define ON_SQRT_EPSILON             1.490116119385000000e-8
+#define ON_FLOAT_EPSILON            1.192092896e-07
+#define ON_SQRT_FLOAT_EPSILON       3.452669830725202719e-4
+#define ON_UNSET_VALUE              -1.23432101234321e+308
+#define ON_UNSET_FLOAT              -1.234321e+38f
+#define ON_UNSET_POSITIVE_VALUE     1.23432101234321e+308
+#define ON_ZERO_TOLERANCE           2.3283064365386962890625e-10
 #define ON_ZERO_CURVATURE_TOLERANCE 1.0e-8
-#define ON_UNSET_COLOR 0xFFFFFFFFU
-#define ON_MAX_SIZE_T SIZE_MAX
+#define ON_UNSET_COLOR              0xFFFFFFFFU
+#define ON_MAX_SIZE_T               SIZE_MAX
 
 // True when x is a finite number and not ON_UNSET_VALUE.
 ON_DECL bool ON_IsValid(double x);
@@ -59,10 +59,8 @@ ON_DECL bool ON_IsValidFloat(float x);
 
 // Error reporting. Messages are counted and written to the current error log
 // (stderr unless redirected); nothing aborts.
-ON_DECL void ON_Error(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-ON_DECL void ON_Warning(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+ON_DECL void ON_Error(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+ON_DECL void ON_Warning(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 ON_DECL void ON_Assert(int bCondition, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 ON_DECL int ON_GetErrorCount();
@@ -70,15 +68,15 @@ ON_DECL int ON_GetWarningCount();
 // Redirects error and warning text (nullptr = silent).
 ON_DECL void ON_SetErrorLogFile(std::FILE* fp);
 
-#define ON_ERROR(msg) ON_Error(__FILE__, __LINE__, "%s", msg)
+#define ON_ERROR(msg)   ON_Error(__FILE__, __LINE__, "%s", msg)
 #define ON_WARNING(msg) ON_Warning(__FILE__, __LINE__, "%s", msg)
 #define ON_ASSERT(cond) ON_Assert((cond) ? 1 : 0, __FILE__, __LINE__, "%s", #cond " is false")
-#define ON_ASSERT_OR_RETURN(cond, returncode)                                        \
-  do {                                                                               \
-    if (!(cond)) {                                                                   \
-      ON_Error(__FILE__, __LINE__, "%s", #cond " is false");                         \
-      return (returncode);                                                           \
-    }                                                                                \
+#define ON_ASSERT_OR_RETURN(cond, returncode)                \
+  do {                                                       \
+    if (!(cond)) {                                           \
+      ON_Error(__FILE__, __LINE__, "%s", #cond " is false"); \
+      return (returncode);                                   \
+    }                                                        \
   } while (false)
 
 // zlib's CRC-32 and the CCITT CRC-16 that short 3DM chunks and old files use.
@@ -86,7 +84,7 @@ ON_DECL ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, std::size_t sizeof_buf
 ON_DECL ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, std::size_t sizeof_buffer, const void* buffer);
 
 class ON_CLASS ON {
-public:
+ public:
   // 200707180
   static int Version();
   static const char* SourceRevision();
@@ -167,14 +165,7 @@ public:
   static endian Endian(int);
   static endian Endian();
 
-  enum archive_mode {
-    unknown_archive_mode = 0,
-    read = 1,
-    write = 2,
-    readwrite = 3,
-    read3dm = 5,
-    write3dm = 6
-  };
+  enum archive_mode { unknown_archive_mode = 0, read = 1, write = 2, readwrite = 3, read3dm = 5, write3dm = 6 };
   static archive_mode ArchiveMode(int);
 
   enum view_projection { unknown_view = 0, parallel_view = 1, perspective_view = 2 };
@@ -198,13 +189,7 @@ public:
   enum layer_mode { normal_layer = 0, hidden_layer = 1, locked_layer = 2, layer_mode_count = 3 };
   static layer_mode LayerMode(int);
 
-  enum object_mode {
-    normal_object = 0,
-    hidden_object = 1,
-    locked_object = 2,
-    idef_object = 3,
-    object_mode_count = 4
-  };
+  enum object_mode { normal_object = 0, hidden_object = 1, locked_object = 2, idef_object = 3, object_mode_count = 4 };
   static object_mode ObjectMode(int);
 
   enum object_color_source {
@@ -223,25 +208,13 @@ public:
   };
   static plot_color_source PlotColorSource(int);
 
-  enum plot_weight_source {
-    plot_weight_from_layer = 0,
-    plot_weight_from_object = 1,
-    plot_weight_from_parent = 3
-  };
+  enum plot_weight_source { plot_weight_from_layer = 0, plot_weight_from_object = 1, plot_weight_from_parent = 3 };
   static plot_weight_source PlotWeightSource(int);
 
-  enum object_linetype_source {
-    linetype_from_layer = 0,
-    linetype_from_object = 1,
-    linetype_from_parent = 3
-  };
+  enum object_linetype_source { linetype_from_layer = 0, linetype_from_object = 1, linetype_from_parent = 3 };
   static object_linetype_source ObjectLinetypeSource(int);
 
-  enum object_material_source {
-    material_from_layer = 0,
-    material_from_object = 1,
-    material_from_parent = 3
-  };
+  enum object_material_source { material_from_layer = 0, material_from_object = 1, material_from_parent = 3 };
   static object_material_source ObjectMaterialSource(int);
 
   enum light_style {
@@ -269,12 +242,7 @@ public:
   };
   static curvature_style CurvatureStyle(int);
 
-  enum display_mode {
-    default_display = 0,
-    wireframe_display = 1,
-    shaded_display = 2,
-    renderpreview_display = 3
-  };
+  enum display_mode { default_display = 0, wireframe_display = 1, shaded_display = 2, renderpreview_display = 3 };
   static display_mode DisplayMode(int);
 
   enum view_type { model_view_type = 0, page_view_type = 1, nested_view_type = 2 };
@@ -392,6 +360,10 @@ public:
 };
 
 template <class T>
-inline T ON_Max(T a, T b) { return (a < b) ? b : a; }
+inline T ON_Max(T a, T b) {
+  return (a < b) ? b : a;
+}
 template <class T>
-inline T ON_Min(T a, T b) { return (a < b) ? a : b; }
+inline T ON_Min(T a, T b) {
+  return (a < b) ? a : b;
+}

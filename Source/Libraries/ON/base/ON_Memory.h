@@ -27,9 +27,13 @@ struct ON_BlockAllocator {
   T* allocate(std::size_t n) { return static_cast<T*>(ON_AllocZeroed(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) { ON_FreeZeroed(p, n * sizeof(T)); }
   template <class U>
-  bool operator==(const ON_BlockAllocator<U>&) const { return true; }
+  bool operator==(const ON_BlockAllocator<U>&) const {
+    return true;
+  }
   template <class U>
-  bool operator!=(const ON_BlockAllocator<U>&) const { return false; }
+  bool operator!=(const ON_BlockAllocator<U>&) const {
+    return false;
+  }
 };
 
 // Owns `count` zeroed values of a plain type, from ON_AllocZeroed.
@@ -38,7 +42,7 @@ class ON_ZeroedBlock {
   static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
                 "array blocks hold plain values only");
 
-public:
+ public:
   ON_ZeroedBlock() = default;
   explicit ON_ZeroedBlock(std::size_t count)
       : m_p(count ? static_cast<T*>(ON_AllocZeroed(count * sizeof(T))) : nullptr), m_count(count) {}
@@ -68,7 +72,7 @@ public:
     m_count = 0;
   }
 
-private:
+ private:
   T* m_p = nullptr;
   std::size_t m_count = 0;
 };

@@ -14,9 +14,8 @@ class ON_BrepLoop;
 class ON_BrepFace;
 
 // Array of owned curve pointers (ON_Brep::m_C2 and m_C3).
-class ON_CLASS ON_BrepCurveArray : public ON_SimpleArray<ON_Curve*>
-{
-public:
+class ON_CLASS ON_BrepCurveArray : public ON_SimpleArray<ON_Curve*> {
+ public:
   ON_BrepCurveArray() = default;
   ON_BrepCurveArray(const ON_BrepCurveArray&) = delete;
   ~ON_BrepCurveArray();
@@ -28,11 +27,10 @@ public:
   bool Read(ON_BinaryArchive& archive);
 };
 
-class ON_CLASS ON_BrepVertex : public ON_Point
-{
+class ON_CLASS ON_BrepVertex : public ON_Point {
   ON_OBJECT_DECLARE(ON_BrepVertex);
 
-public:
+ public:
   ON_BrepVertex() = default;
   explicit ON_BrepVertex(int vertex_index);
   ON_BrepVertex(const ON_BrepVertex&) = default;
@@ -54,11 +52,10 @@ public:
   double m_tolerance = ON_UNSET_VALUE;
 };
 
-class ON_CLASS ON_BrepEdge : public ON_CurveProxy
-{
+class ON_CLASS ON_BrepEdge : public ON_CurveProxy {
   ON_OBJECT_DECLARE(ON_BrepEdge);
 
-public:
+ public:
   ON_BrepEdge() = default;
   explicit ON_BrepEdge(int edge_index);
   ON_BrepEdge(const ON_BrepEdge&) = default;
@@ -79,23 +76,21 @@ public:
   double Tolerance() const;
 
   int m_edge_index = -1;
-  int m_c3i = -1;                 // index into ON_Brep::m_C3
-  int m_vi[2] = {-1, -1};         // start and end vertex
-  ON_SimpleArray<int> m_ti;       // trims that use this edge
+  int m_c3i = -1;            // index into ON_Brep::m_C3
+  int m_vi[2] = {-1, -1};    // start and end vertex
+  ON_SimpleArray<int> m_ti;  // trims that use this edge
   double m_tolerance = ON_UNSET_VALUE;
   ON_Brep* m_brep = nullptr;
 
-private:
+ private:
   friend class ON_Brep;
 };
 
-class ON_CLASS ON_BrepTrim : public ON_CurveProxy
-{
+class ON_CLASS ON_BrepTrim : public ON_CurveProxy {
   ON_OBJECT_DECLARE(ON_BrepTrim);
 
-public:
-  enum TYPE
-  {
+ public:
+  enum TYPE {
     unknown = 0,
     boundary = 1,  // trim of an edge with one trim
     mated = 2,     // trim of an edge shared by two faces
@@ -129,39 +124,29 @@ public:
   int FaceIndexOf() const;
 
   int m_trim_index = -1;
-  int m_c2i = -1;                  // index into ON_Brep::m_C2
-  int m_ei = -1;                   // edge, -1 for singular trims
-  int m_vi[2] = {-1, -1};          // start and end vertex
-  bool m_bRev3d = false;           // edge runs opposite to the trim
+  int m_c2i = -1;          // index into ON_Brep::m_C2
+  int m_ei = -1;           // edge, -1 for singular trims
+  int m_vi[2] = {-1, -1};  // start and end vertex
+  bool m_bRev3d = false;   // edge runs opposite to the trim
   TYPE m_type = unknown;
   ON_Surface::ISO m_iso = ON_Surface::not_iso;
-  int m_li = -1;                   // loop
+  int m_li = -1;  // loop
   double m_tolerance[2] = {ON_UNSET_VALUE, ON_UNSET_VALUE};
-  ON_BoundingBox m_pbox;           // parameter space box
+  ON_BoundingBox m_pbox;  // parameter space box
   double m__legacy_2d_tol = ON_UNSET_VALUE;
   double m__legacy_3d_tol = ON_UNSET_VALUE;
   int m__legacy_flags = 0;
   ON_Brep* m_brep = nullptr;
 
-private:
+ private:
   friend class ON_Brep;
 };
 
-class ON_CLASS ON_BrepLoop : public ON_Geometry
-{
+class ON_CLASS ON_BrepLoop : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_BrepLoop);
 
-public:
-  enum TYPE
-  {
-    unknown = 0,
-    outer = 1,
-    inner = 2,
-    slit = 3,
-    crvonsrf = 4,
-    ptonsrf = 5,
-    type_count = 6
-  };
+ public:
+  enum TYPE { unknown = 0, outer = 1, inner = 2, slit = 3, crvonsrf = 4, ptonsrf = 5, type_count = 6 };
 
   ON_BrepLoop() = default;
   explicit ON_BrepLoop(int loop_index);
@@ -190,11 +175,10 @@ public:
   ON_Brep* m_brep = nullptr;
 };
 
-class ON_CLASS ON_BrepFace : public ON_SurfaceProxy
-{
+class ON_CLASS ON_BrepFace : public ON_SurfaceProxy {
   ON_OBJECT_DECLARE(ON_BrepFace);
 
-public:
+ public:
   ON_BrepFace() = default;
   explicit ON_BrepFace(int face_index);
   // Copies the meshes too.
@@ -234,51 +218,45 @@ public:
   ON_Mesh* m_preview_mesh = nullptr;   // owned
   ON_Brep* m_brep = nullptr;
 
-private:
+ private:
   void CopyMeshes(const ON_BrepFace& src);
   void DeleteMeshes();
 };
 
-class ON_CLASS ON_BrepVertexArray : public ON_ObjectArray<ON_BrepVertex>
-{
-public:
+class ON_CLASS ON_BrepVertexArray : public ON_ObjectArray<ON_BrepVertex> {
+ public:
   bool Read(ON_BinaryArchive& archive);
   bool Write(ON_BinaryArchive& archive) const;
 };
 
-class ON_CLASS ON_BrepEdgeArray : public ON_ObjectArray<ON_BrepEdge>
-{
-public:
+class ON_CLASS ON_BrepEdgeArray : public ON_ObjectArray<ON_BrepEdge> {
+ public:
   bool Read(ON_BinaryArchive& archive);
   bool Write(ON_BinaryArchive& archive) const;
 };
 
-class ON_CLASS ON_BrepTrimArray : public ON_ObjectArray<ON_BrepTrim>
-{
-public:
+class ON_CLASS ON_BrepTrimArray : public ON_ObjectArray<ON_BrepTrim> {
+ public:
   bool Read(ON_BinaryArchive& archive);
   bool Write(ON_BinaryArchive& archive) const;
 };
 
-class ON_CLASS ON_BrepLoopArray : public ON_ObjectArray<ON_BrepLoop>
-{
-public:
+class ON_CLASS ON_BrepLoopArray : public ON_ObjectArray<ON_BrepLoop> {
+ public:
   bool Read(ON_BinaryArchive& archive);
   bool Write(ON_BinaryArchive& archive) const;
 };
 
-class ON_CLASS ON_BrepFaceArray : public ON_ObjectArray<ON_BrepFace>
-{
-public:
+class ON_CLASS ON_BrepFaceArray : public ON_ObjectArray<ON_BrepFace> {
+ public:
   bool Read(ON_BinaryArchive& archive);
   bool Write(ON_BinaryArchive& archive) const;
 };
 
-class ON_CLASS ON_Brep : public ON_Geometry
-{
+class ON_CLASS ON_Brep : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Brep);
 
-public:
+ public:
   static ON_Brep* New();
   static ON_Brep* New(const ON_Brep& src);
 
@@ -330,8 +308,8 @@ public:
   ON_BrepVertex& NewVertex();
   ON_BrepVertex& NewVertex(ON_3dPoint vertex_point, double vertex_tolerance = ON_UNSET_VALUE);
   ON_BrepEdge& NewEdge(int c3i = -1);
-  ON_BrepEdge& NewEdge(ON_BrepVertex& v0, ON_BrepVertex& v1, int c3i = -1,
-                       const ON_Interval* edomain = nullptr, double edge_tolerance = ON_UNSET_VALUE);
+  ON_BrepEdge& NewEdge(ON_BrepVertex& v0, ON_BrepVertex& v1, int c3i = -1, const ON_Interval* edomain = nullptr,
+                       double edge_tolerance = ON_UNSET_VALUE);
   ON_BrepFace& NewFace(int si = -1);
   ON_BrepFace* NewFace(const ON_Surface& surface);
   ON_BrepLoop& NewLoop(ON_BrepLoop::TYPE loop_type);
@@ -341,8 +319,7 @@ public:
   ON_BrepTrim& NewTrim(bool bRev3d, ON_BrepEdge& edge, int c2i = -1);
   ON_BrepTrim& NewTrim(ON_BrepEdge& edge, bool bRev3d, ON_BrepLoop& loop, int c2i = -1);
   ON_BrepTrim& NewTrim(bool bRev3d, ON_BrepLoop& loop, int c2i = -1);
-  ON_BrepTrim& NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& loop, ON_Surface::ISO iso,
-                               int c2i = -1);
+  ON_BrepTrim& NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& loop, ON_Surface::ISO iso, int c2i = -1);
 
   // Derived data used when building from old formats.
   bool SetVertices();
@@ -396,7 +373,7 @@ public:
   // Completes a brep read from a legacy format: proxies, vertices, flags, tolerances.
   void FinishLegacyRead();
 
-private:
+ private:
   bool ReadV1_LegacyLoopStuff(ON_BinaryArchive& archive, ON_BrepFace& face);
   bool ReadV1_LegacyTrimStuff(ON_BinaryArchive& archive, ON_BrepLoop& loop);
   void CopyFrom(const ON_Brep& src);

@@ -22,7 +22,7 @@
 // contiguous zero-filled block; Array() is valid until the capacity changes.
 template <class T>
 class ON_SimpleArray {
-public:
+ public:
   ON_SimpleArray() = default;
   explicit ON_SimpleArray(int initial_capacity) { SetCapacity(initial_capacity); }
   ON_SimpleArray(const ON_SimpleArray& src) { *this = src; }
@@ -55,8 +55,14 @@ public:
     return *this;
   }
 
-  T& operator[](int i) { ON_ARRAY_INDEX_CHECK(i, m_count); return m_store[i]; }
-  const T& operator[](int i) const { ON_ARRAY_INDEX_CHECK(i, m_count); return m_store[i]; }
+  T& operator[](int i) {
+    ON_ARRAY_INDEX_CHECK(i, m_count);
+    return m_store[i];
+  }
+  const T& operator[](int i) const {
+    ON_ARRAY_INDEX_CHECK(i, m_count);
+    return m_store[i];
+  }
   T& operator[](unsigned int i) { return (*this)[static_cast<int>(i)]; }
   const T& operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   T& operator[](std::size_t i) { return (*this)[static_cast<int>(i)]; }
@@ -172,7 +178,9 @@ public:
     m_capacity = cap;
     m_count = keep;
   }
-  int NewCapacity() const { return (m_capacity < 8) ? 8 : (m_capacity < 0x100000 ? 2 * m_capacity : m_capacity + 0x100000); }
+  int NewCapacity() const {
+    return (m_capacity < 8) ? 8 : (m_capacity < 0x100000 ? 2 * m_capacity : m_capacity + 0x100000);
+  }
 
   // Linear search; index of the first element equal byte for byte to key, or -1.
   int Search(const T& key) const {
@@ -192,14 +200,16 @@ public:
       const int mid = lo + (hi - lo) / 2;
       const int c = compar(key, &m_store[mid]);
       if (c == 0) return mid;
-      if (c < 0) hi = mid - 1; else lo = mid + 1;
+      if (c < 0)
+        hi = mid - 1;
+      else
+        lo = mid + 1;
     }
     return -1;
   }
   bool QuickSort(int (*compar)(const T*, const T*)) {
     if (compar == nullptr) return false;
-    std::sort(m_store.get(), m_store.get() + m_count,
-              [compar](const T& a, const T& b) { return compar(&a, &b) < 0; });
+    std::sort(m_store.get(), m_store.get() + m_count, [compar](const T& a, const T& b) { return compar(&a, &b) < 0; });
     return true;
   }
   bool HeapSort(int (*compar)(const T*, const T*)) {
@@ -225,7 +235,7 @@ public:
     return true;
   }
 
-protected:
+ protected:
   void Grow(int needed) {
     if (needed > m_capacity) {
       int cap = NewCapacity();
@@ -241,7 +251,7 @@ protected:
 // Array of class values with real constructors, copies and destructors.
 template <class T>
 class ON_ClassArray {
-public:
+ public:
   ON_ClassArray() = default;
   explicit ON_ClassArray(int initial_capacity) { Reserve(initial_capacity); }
   ON_ClassArray(const ON_ClassArray&) = default;
@@ -250,8 +260,14 @@ public:
   ON_ClassArray& operator=(ON_ClassArray&&) noexcept = default;
   virtual ~ON_ClassArray() = default;
 
-  T& operator[](int i) { ON_ARRAY_INDEX_CHECK(i, Count()); return m_v[static_cast<std::size_t>(i)]; }
-  const T& operator[](int i) const { ON_ARRAY_INDEX_CHECK(i, Count()); return m_v[static_cast<std::size_t>(i)]; }
+  T& operator[](int i) {
+    ON_ARRAY_INDEX_CHECK(i, Count());
+    return m_v[static_cast<std::size_t>(i)];
+  }
+  const T& operator[](int i) const {
+    ON_ARRAY_INDEX_CHECK(i, Count());
+    return m_v[static_cast<std::size_t>(i)];
+  }
   T& operator[](unsigned int i) { return (*this)[static_cast<int>(i)]; }
   const T& operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   T& operator[](std::size_t i) { return (*this)[static_cast<int>(i)]; }
@@ -319,8 +335,10 @@ public:
   void SetCount(int count) { m_v.resize(count < 0 ? 0 : static_cast<std::size_t>(count)); }
   void SetCapacity(std::size_t capacity) {
     if (capacity < m_v.size()) m_v.resize(capacity);
-    if (capacity > m_v.capacity()) m_v.reserve(capacity);
-    else if (capacity < m_v.capacity()) m_v.shrink_to_fit();
+    if (capacity > m_v.capacity())
+      m_v.reserve(capacity);
+    else if (capacity < m_v.capacity())
+      m_v.shrink_to_fit();
   }
 
   int Search(const T* key, int (*compar)(const T*, const T*)) const {
@@ -334,7 +352,10 @@ public:
       const int mid = lo + (hi - lo) / 2;
       const int c = compar(key, &m_v[mid]);
       if (c == 0) return mid;
-      if (c < 0) hi = mid - 1; else lo = mid + 1;
+      if (c < 0)
+        hi = mid - 1;
+      else
+        lo = mid + 1;
     }
     return -1;
   }
@@ -352,14 +373,14 @@ public:
     return true;
   }
 
-protected:
+ protected:
   std::vector<T> m_v;
 };
 
 // Array of ON_Object-derived values (copies keep their user data with the copy).
 template <class T>
 class ON_ObjectArray : public ON_ClassArray<T> {
-public:
+ public:
   ON_ObjectArray() = default;
   explicit ON_ObjectArray(int initial_capacity) : ON_ClassArray<T>(initial_capacity) {}
   ON_ObjectArray(const ON_ObjectArray&) = default;

@@ -13,7 +13,9 @@ ON_Color::ON_Color(int red, int green, int blue, int alpha) : m_color(0) { SetRG
 void ON_Color::SetRGBA(int red, int green, int blue, int alpha) {
   m_color = Clamp255(red) | (Clamp255(green) << 8) | (Clamp255(blue) << 16) | (Clamp255(alpha) << 24);
 }
-void ON_Color::SetFractionalRGB(double r, double g, double b) { SetRGB(FromFraction(r), FromFraction(g), FromFraction(b)); }
+void ON_Color::SetFractionalRGB(double r, double g, double b) {
+  SetRGB(FromFraction(r), FromFraction(g), FromFraction(b));
+}
 void ON_Color::SetFractionalRGBA(double r, double g, double b, double a) {
   SetRGBA(FromFraction(r), FromFraction(g), FromFraction(b), FromFraction(a));
 }
@@ -24,9 +26,12 @@ double ON_Color::Hue() const {
   const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
   if (d <= 0.0) return 0.0;
   double h;
-  if (mx == r) h = (g - b) / d;
-  else if (mx == g) h = 2.0 + (b - r) / d;
-  else h = 4.0 + (r - g) / d;
+  if (mx == r)
+    h = (g - b) / d;
+  else if (mx == g)
+    h = 2.0 + (b - r) / d;
+  else
+    h = 4.0 + (r - g) / d;
   h *= ON_PI / 3.0;
   if (h < 0.0) h += 2.0 * ON_PI;
   return h;
@@ -47,12 +52,36 @@ void ON_Color::SetHSV(double h, double s, double v) {
     const double f = h - std::floor(h);
     const double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
     switch (i) {
-      case 0: r = v; g = t; b = p; break;
-      case 1: r = q; g = v; b = p; break;
-      case 2: r = p; g = v; b = t; break;
-      case 3: r = p; g = q; b = v; break;
-      case 4: r = t; g = p; b = v; break;
-      default: r = v; g = p; b = q; break;
+      case 0:
+        r = v;
+        g = t;
+        b = p;
+        break;
+      case 1:
+        r = q;
+        g = v;
+        b = p;
+        break;
+      case 2:
+        r = p;
+        g = v;
+        b = t;
+        break;
+      case 3:
+        r = p;
+        g = q;
+        b = v;
+        break;
+      case 4:
+        r = t;
+        g = p;
+        b = v;
+        break;
+      default:
+        r = v;
+        g = p;
+        b = q;
+        break;
     }
   }
   SetFractionalRGBA(r, g, b, FractionAlpha());

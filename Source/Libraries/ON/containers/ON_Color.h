@@ -4,7 +4,7 @@
 #include "../base/ON_Base.h"
 
 class ON_CLASS ON_Color {
-public:
+ public:
   ON_Color(unsigned int colorref = 0) : m_color(colorref) {}
   ON_Color(int red, int green, int blue);
   ON_Color(int red, int green, int blue, int alpha);
@@ -32,6 +32,6 @@ public:
   // Returns the value so it can be compared with other ordering values.
   unsigned int WindowsRGB() const { return m_color & 0x00FFFFFFu; }
 
-private:
+ private:
   unsigned int m_color;
 };

@@ -40,9 +40,16 @@ char32_t DecodeUTF8(const unsigned char* s, std::size_t n, std::size_t& i) {
   }
   int len = 0;
   char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0) { len = 2; c = b0 & 0x1F; }
-  else if ((b0 & 0xF0) == 0xE0) { len = 3; c = b0 & 0x0F; }
-  else if ((b0 & 0xF8) == 0xF0) { len = 4; c = b0 & 0x07; }
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    c = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    c = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    c = b0 & 0x07;
+  }
   if (len == 0 || i + len > n) {
     ++i;
     return b0;
@@ -118,7 +125,8 @@ std::wstring VFormatWide(const wchar_t* format, va_list args) {
     va_copy(copy, args);
     const int n = std::vswprintf(buf.data(), buf.size(), f.c_str(), copy);
     va_end(copy);
-    if (n >= 0 && static_cast<std::size_t>(n) < buf.size()) return std::wstring(buf.data(), static_cast<std::size_t>(n));
+    if (n >= 0 && static_cast<std::size_t>(n) < buf.size())
+      return std::wstring(buf.data(), static_cast<std::size_t>(n));
     if (buf.size() >= (std::size_t{1} << 24)) return std::wstring();  // bad format or absurd output
     buf.resize(buf.size() * 4);
   }
@@ -303,13 +311,15 @@ void ON_String::MakeLower() {
 void ON_String::MakeReverse() { std::reverse(m_s.begin(), m_s.end()); }
 void ON_String::TrimLeft(const char* chars) {
   std::size_t i = 0;
-  while (i < m_s.size() && (chars ? std::strchr(chars, m_s[i]) != nullptr : std::isspace(static_cast<unsigned char>(m_s[i])) != 0))
+  while (i < m_s.size() &&
+         (chars ? std::strchr(chars, m_s[i]) != nullptr : std::isspace(static_cast<unsigned char>(m_s[i])) != 0))
     ++i;
   m_s.erase(0, i);
 }
 void ON_String::TrimRight(const char* chars) {
   std::size_t n = m_s.size();
-  while (n > 0 && (chars ? std::strchr(chars, m_s[n - 1]) != nullptr : std::isspace(static_cast<unsigned char>(m_s[n - 1])) != 0))
+  while (n > 0 && (chars ? std::strchr(chars, m_s[n - 1]) != nullptr
+                         : std::isspace(static_cast<unsigned char>(m_s[n - 1])) != 0))
     --n;
   m_s.resize(n);
 }
@@ -328,7 +338,10 @@ int ON_String::Replace(const char* t1, const char* t2) {
 int ON_String::Replace(char c1, char c2) {
   int count = 0;
   for (char& c : m_s)
-    if (c == c1) { c = c2; ++count; }
+    if (c == c1) {
+      c = c2;
+      ++count;
+    }
   return count;
 }
 int ON_String::Remove(char c) {
@@ -388,7 +401,9 @@ int ON_wString::CompareNoCase(const wchar_t* s) const {
   }
 }
 bool ON_wString::WildCardMatch(const wchar_t* p) const { return WildMatch<wchar_t>(m_s.c_str(), p ? p : L"", false); }
-bool ON_wString::WildCardMatchNoCase(const wchar_t* p) const { return WildMatch<wchar_t>(m_s.c_str(), p ? p : L"", true); }
+bool ON_wString::WildCardMatchNoCase(const wchar_t* p) const {
+  return WildMatch<wchar_t>(m_s.c_str(), p ? p : L"", true);
+}
 int ON_wString::Find(wchar_t c) const {
   const auto i = m_s.find(c);
   return (i == std::wstring::npos) ? -1 : static_cast<int>(i);
@@ -425,13 +440,15 @@ void ON_wString::MakeLower() {
 void ON_wString::MakeReverse() { std::reverse(m_s.begin(), m_s.end()); }
 void ON_wString::TrimLeft(const wchar_t* chars) {
   std::size_t i = 0;
-  while (i < m_s.size() && (chars ? std::wcschr(chars, m_s[i]) != nullptr : std::iswspace(static_cast<wint_t>(m_s[i])) != 0))
+  while (i < m_s.size() &&
+         (chars ? std::wcschr(chars, m_s[i]) != nullptr : std::iswspace(static_cast<wint_t>(m_s[i])) != 0))
     ++i;
   m_s.erase(0, i);
 }
 void ON_wString::TrimRight(const wchar_t* chars) {
   std::size_t n = m_s.size();
-  while (n > 0 && (chars ? std::wcschr(chars, m_s[n - 1]) != nullptr : std::iswspace(static_cast<wint_t>(m_s[n - 1])) != 0))
+  while (n > 0 &&
+         (chars ? std::wcschr(chars, m_s[n - 1]) != nullptr : std::iswspace(static_cast<wint_t>(m_s[n - 1])) != 0))
     --n;
   m_s.resize(n);
 }
@@ -450,7 +467,10 @@ int ON_wString::Replace(const wchar_t* t1, const wchar_t* t2) {
 int ON_wString::Replace(wchar_t c1, wchar_t c2) {
   int count = 0;
   for (wchar_t& c : m_s)
-    if (c == c1) { c = c2; ++count; }
+    if (c == c1) {
+      c = c2;
+      ++count;
+    }
   return count;
 }
 int ON_wString::Remove(wchar_t c) {

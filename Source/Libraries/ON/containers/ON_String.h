@@ -12,7 +12,7 @@
 class ON_wString;
 
 class ON_CLASS ON_String {
-public:
+ public:
   ON_String() = default;
   ON_String(const ON_String&) = default;
   ON_String(ON_String&&) noexcept = default;
@@ -20,7 +20,7 @@ public:
   ON_String(const char* s, int length);
   ON_String(const unsigned char* s);
   ON_String(char c, int repeat_count = 1);
-  ON_String(const wchar_t* s);           // UTF-8 encoding of s
+  ON_String(const wchar_t* s);  // UTF-8 encoding of s
   ON_String(const wchar_t* s, int length);
   ON_String(const ON_wString& s);
   explicit ON_String(const std::string& s) : m_s(s) {}
@@ -28,8 +28,14 @@ public:
 
   ON_String& operator=(const ON_String&) = default;
   ON_String& operator=(ON_String&&) noexcept = default;
-  ON_String& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-  ON_String& operator=(char c) { m_s.assign(1, c); return *this; }
+  ON_String& operator=(const char* s) {
+    m_s = s ? s : "";
+    return *this;
+  }
+  ON_String& operator=(char c) {
+    m_s.assign(1, c);
+    return *this;
+  }
   ON_String& operator=(const wchar_t* s);
   ON_String& operator=(const ON_wString& s);
 
@@ -41,21 +47,50 @@ public:
   int Length() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.empty(); }
   void Empty() { m_s.clear(); }
-  void Destroy() { m_s.clear(); m_s.shrink_to_fit(); }
+  void Destroy() {
+    m_s.clear();
+    m_s.shrink_to_fit();
+  }
   void EmergencyDestroy() { Destroy(); }
   void ReserveArray(std::size_t capacity) { m_s.reserve(capacity); }
   // Truncates or pads with zero characters.
   void SetLength(std::size_t length) { m_s.resize(length); }
-  char* SetLength(std::size_t length, int) { m_s.resize(length); return m_s.data(); }
+  char* SetLength(std::size_t length, int) {
+    m_s.resize(length);
+    return m_s.data();
+  }
   char GetAt(int i) const { return (i >= 0 && i < Length()) ? m_s[static_cast<std::size_t>(i)] : 0; }
-  void SetAt(int i, char c) { if (i >= 0 && i < Length()) m_s[static_cast<std::size_t>(i)] = c; }
+  void SetAt(int i, char c) {
+    if (i >= 0 && i < Length()) m_s[static_cast<std::size_t>(i)] = c;
+  }
 
-  ON_String& operator+=(const ON_String& s) { m_s += s.m_s; return *this; }
-  ON_String& operator+=(const char* s) { if (s) m_s += s; return *this; }
-  ON_String& operator+=(char c) { m_s += c; return *this; }
-  ON_String operator+(const ON_String& s) const { ON_String r(*this); r += s; return r; }
-  ON_String operator+(const char* s) const { ON_String r(*this); r += s; return r; }
-  ON_String operator+(char c) const { ON_String r(*this); r += c; return r; }
+  ON_String& operator+=(const ON_String& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  ON_String& operator+=(const char* s) {
+    if (s) m_s += s;
+    return *this;
+  }
+  ON_String& operator+=(char c) {
+    m_s += c;
+    return *this;
+  }
+  ON_String operator+(const ON_String& s) const {
+    ON_String r(*this);
+    r += s;
+    return r;
+  }
+  ON_String operator+(const char* s) const {
+    ON_String r(*this);
+    r += s;
+    return r;
+  }
+  ON_String operator+(char c) const {
+    ON_String r(*this);
+    r += c;
+    return r;
+  }
   void Append(const char* s, int count);
 
   int Compare(const char* s) const;
@@ -74,9 +109,12 @@ public:
   void MakeUpper();
   void MakeLower();
   void MakeReverse();
-  void TrimLeft(const char* chars = nullptr);   // default: white space
+  void TrimLeft(const char* chars = nullptr);  // default: white space
   void TrimRight(const char* chars = nullptr);
-  void TrimLeftAndRight(const char* chars = nullptr) { TrimRight(chars); TrimLeft(chars); }
+  void TrimLeftAndRight(const char* chars = nullptr) {
+    TrimRight(chars);
+    TrimLeft(chars);
+  }
   int Replace(const char* token1, const char* token2);
   int Replace(char c1, char c2);
   int Remove(char c);
@@ -92,19 +130,19 @@ public:
   bool operator==(const char* s) const { return Compare(s) == 0; }
   bool operator!=(const char* s) const { return Compare(s) != 0; }
 
-private:
+ private:
   std::string m_s;
 };
 
 class ON_CLASS ON_wString {
-public:
+ public:
   ON_wString() = default;
   ON_wString(const ON_wString&) = default;
   ON_wString(ON_wString&&) noexcept = default;
   ON_wString(const wchar_t* s) : m_s(s ? s : L"") {}
   ON_wString(const wchar_t* s, int length);
   ON_wString(wchar_t c, int repeat_count = 1);
-  ON_wString(const char* s);             // s decoded as UTF-8 (bytes that are not UTF-8 as Latin-1)
+  ON_wString(const char* s);  // s decoded as UTF-8 (bytes that are not UTF-8 as Latin-1)
   ON_wString(const char* s, int length);
   ON_wString(const unsigned char* s);
   ON_wString(const ON_String& s);
@@ -113,8 +151,14 @@ public:
 
   ON_wString& operator=(const ON_wString&) = default;
   ON_wString& operator=(ON_wString&&) noexcept = default;
-  ON_wString& operator=(const wchar_t* s) { m_s = s ? s : L""; return *this; }
-  ON_wString& operator=(wchar_t c) { m_s.assign(1, c); return *this; }
+  ON_wString& operator=(const wchar_t* s) {
+    m_s = s ? s : L"";
+    return *this;
+  }
+  ON_wString& operator=(wchar_t c) {
+    m_s.assign(1, c);
+    return *this;
+  }
   ON_wString& operator=(const char* s);
   ON_wString& operator=(const ON_String& s);
 
@@ -126,20 +170,46 @@ public:
   int Length() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.empty(); }
   void Empty() { m_s.clear(); }
-  void Destroy() { m_s.clear(); m_s.shrink_to_fit(); }
+  void Destroy() {
+    m_s.clear();
+    m_s.shrink_to_fit();
+  }
   void EmergencyDestroy() { Destroy(); }
   void ReserveArray(std::size_t capacity) { m_s.reserve(capacity); }
   void SetLength(std::size_t length) { m_s.resize(length); }
   wchar_t GetAt(int i) const { return (i >= 0 && i < Length()) ? m_s[static_cast<std::size_t>(i)] : 0; }
-  void SetAt(int i, wchar_t c) { if (i >= 0 && i < Length()) m_s[static_cast<std::size_t>(i)] = c; }
+  void SetAt(int i, wchar_t c) {
+    if (i >= 0 && i < Length()) m_s[static_cast<std::size_t>(i)] = c;
+  }
 
-  ON_wString& operator+=(const ON_wString& s) { m_s += s.m_s; return *this; }
-  ON_wString& operator+=(const wchar_t* s) { if (s) m_s += s; return *this; }
-  ON_wString& operator+=(wchar_t c) { m_s += c; return *this; }
+  ON_wString& operator+=(const ON_wString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  ON_wString& operator+=(const wchar_t* s) {
+    if (s) m_s += s;
+    return *this;
+  }
+  ON_wString& operator+=(wchar_t c) {
+    m_s += c;
+    return *this;
+  }
   ON_wString& operator+=(const char* s) { return *this += ON_wString(s); }
-  ON_wString operator+(const ON_wString& s) const { ON_wString r(*this); r += s; return r; }
-  ON_wString operator+(const wchar_t* s) const { ON_wString r(*this); r += s; return r; }
-  ON_wString operator+(wchar_t c) const { ON_wString r(*this); r += c; return r; }
+  ON_wString operator+(const ON_wString& s) const {
+    ON_wString r(*this);
+    r += s;
+    return r;
+  }
+  ON_wString operator+(const wchar_t* s) const {
+    ON_wString r(*this);
+    r += s;
+    return r;
+  }
+  ON_wString operator+(wchar_t c) const {
+    ON_wString r(*this);
+    r += c;
+    return r;
+  }
   void Append(const wchar_t* s, int count);
 
   int Compare(const wchar_t* s) const;
@@ -162,7 +232,10 @@ public:
   void MakeReverse();
   void TrimLeft(const wchar_t* chars = nullptr);
   void TrimRight(const wchar_t* chars = nullptr);
-  void TrimLeftAndRight(const wchar_t* chars = nullptr) { TrimRight(chars); TrimLeft(chars); }
+  void TrimLeftAndRight(const wchar_t* chars = nullptr) {
+    TrimRight(chars);
+    TrimLeft(chars);
+  }
   int Replace(const wchar_t* token1, const wchar_t* token2);
   int Replace(wchar_t c1, wchar_t c2);
   int Remove(wchar_t c);
@@ -185,7 +258,7 @@ public:
   bool operator==(const wchar_t* s) const { return Compare(s) == 0; }
   bool operator!=(const wchar_t* s) const { return Compare(s) != 0; }
 
-private:
+ private:
   std::wstring m_s;
 };
 

@@ -21,22 +21,27 @@ void ON_TextLog::PopIndent() {
 
 void ON_TextLog::AppendText(const char* s) {
   if (s == nullptr || *s == 0) return;
-  if (m_ws) *m_ws += ON_wString(s);
-  else if (m_fp) std::fputs(s, m_fp);
+  if (m_ws)
+    *m_ws += ON_wString(s);
+  else if (m_fp)
+    std::fputs(s, m_fp);
 }
 void ON_TextLog::AppendText(const wchar_t* s) {
   if (s == nullptr || *s == 0) return;
-  if (m_ws) *m_ws += s;
-  else if (m_fp) std::fputs(ON_String(s).Array(), m_fp);
+  if (m_ws)
+    *m_ws += s;
+  else if (m_fp)
+    std::fputs(ON_String(s).Array(), m_fp);
 }
 
 // Splits text into lines so each line starts with the current indentation.
 void ON_TextLog::Emit(const std::string& text) {
   std::string out;
   const std::string indent =
-      (m_indent_count <= 0) ? std::string()
-                            : (m_indent_size > 0 ? std::string(static_cast<std::size_t>(m_indent_size * m_indent_count), ' ')
-                                                 : std::string(static_cast<std::size_t>(m_indent_count), '\t'));
+      (m_indent_count <= 0)
+          ? std::string()
+          : (m_indent_size > 0 ? std::string(static_cast<std::size_t>(m_indent_size * m_indent_count), ' ')
+                               : std::string(static_cast<std::size_t>(m_indent_count), '\t'));
   for (char c : text) {
     if (m_bBeginningOfLine && c != '\n' && c != '\r') {
       out += indent;
@@ -104,8 +109,10 @@ void ON_TextLog::PrintWrappedText(const wchar_t* s, int line_length) {
 }
 void ON_TextLog::Print(float x) { Print("%.*g", m_float_precision, static_cast<double>(x)); }
 void ON_TextLog::Print(double x) {
-  if (x == ON_UNSET_VALUE) Print("ON_UNSET_VALUE");
-  else Print("%.*g", m_double_precision, x);
+  if (x == ON_UNSET_VALUE)
+    Print("ON_UNSET_VALUE");
+  else
+    Print("%.*g", m_double_precision, x);
 }
 void ON_TextLog::Print(const ON_2dPoint& p) {
   Print("(");
@@ -206,8 +213,10 @@ void ON_TextLog::Print(const ON_UUID& uuid) {
 void ON_TextLog::Print(const ON_String& s) { PrintString(s.Array()); }
 void ON_TextLog::Print(const ON_wString& s) { PrintString(s.Array()); }
 void ON_TextLog::PrintRGB(const ON_Color& c) {
-  if (static_cast<unsigned int>(c) == ON_UNSET_COLOR) Print("ON_UNSET_COLOR");
-  else Print("%d %d %d", c.Red(), c.Green(), c.Blue());
+  if (static_cast<unsigned int>(c) == ON_UNSET_COLOR)
+    Print("ON_UNSET_COLOR");
+  else
+    Print("%d %d %d", c.Red(), c.Green(), c.Blue());
 }
 void ON_TextLog::PrintTime(const struct tm& t) {
   char s[64];
@@ -229,8 +238,8 @@ void ON_TextLog::PrintPointList(int dim, int is_rat, int count, int stride, cons
     Print(")\n");
   }
 }
-void ON_TextLog::PrintPointGrid(int dim, int is_rat, int count0, int count1, int stride0, int stride1,
-                                const double* P, const char* prefix) {
+void ON_TextLog::PrintPointGrid(int dim, int is_rat, int count0, int count1, int stride0, int stride1, const double* P,
+                                const char* prefix) {
   for (int i = 0; i < count0 && P; ++i) {
     Print("%s[%d]\n", prefix ? prefix : "", i);
     PushIndent();

@@ -18,10 +18,10 @@ class ON_Color;
 struct ON_UUID;
 
 class ON_CLASS ON_TextLog {
-public:
-  ON_TextLog();                     // writes to stdout
-  explicit ON_TextLog(std::FILE* fp);   // nullptr: discards the text
-  explicit ON_TextLog(ON_wString& s);   // appends to s
+ public:
+  ON_TextLog();                        // writes to stdout
+  explicit ON_TextLog(std::FILE* fp);  // nullptr: discards the text
+  explicit ON_TextLog(ON_wString& s);  // appends to s
   ON_TextLog(const ON_TextLog&) = delete;
   ON_TextLog& operator=(const ON_TextLog&) = delete;
   virtual ~ON_TextLog();
@@ -65,29 +65,50 @@ public:
   void PrintRGB(const ON_Color& color);
   void PrintTime(const struct tm& t);
   void PrintPointList(int dim, int is_rat, int count, int stride, const double* P, const char* prefix = nullptr);
-  void PrintPointGrid(int dim, int is_rat, int point_count0, int point_count1, int point_stride0,
-                      int point_stride1, const double* P, const char* prefix = nullptr);
+  void PrintPointGrid(int dim, int is_rat, int point_count0, int point_count1, int point_stride0, int point_stride1,
+                      const double* P, const char* prefix = nullptr);
   void PrintKnotVector(int order, int cv_count, const double* knot);
 
-  ON_TextLog& operator<<(const char* s) { PrintString(s); return *this; }
-  ON_TextLog& operator<<(const wchar_t* s) { PrintString(s); return *this; }
+  ON_TextLog& operator<<(const char* s) {
+    PrintString(s);
+    return *this;
+  }
+  ON_TextLog& operator<<(const wchar_t* s) {
+    PrintString(s);
+    return *this;
+  }
   ON_TextLog& operator<<(char c);
   ON_TextLog& operator<<(short i);
   ON_TextLog& operator<<(int i);
   ON_TextLog& operator<<(float x);
   ON_TextLog& operator<<(double x);
-  ON_TextLog& operator<<(const ON_2dPoint& p) { Print(p); return *this; }
-  ON_TextLog& operator<<(const ON_3dPoint& p) { Print(p); return *this; }
-  ON_TextLog& operator<<(const ON_4dPoint& p) { Print(p); return *this; }
-  ON_TextLog& operator<<(const ON_3dVector& v) { Print(v); return *this; }
-  ON_TextLog& operator<<(const ON_Xform& x) { Print(x); return *this; }
+  ON_TextLog& operator<<(const ON_2dPoint& p) {
+    Print(p);
+    return *this;
+  }
+  ON_TextLog& operator<<(const ON_3dPoint& p) {
+    Print(p);
+    return *this;
+  }
+  ON_TextLog& operator<<(const ON_4dPoint& p) {
+    Print(p);
+    return *this;
+  }
+  ON_TextLog& operator<<(const ON_3dVector& v) {
+    Print(v);
+    return *this;
+  }
+  ON_TextLog& operator<<(const ON_Xform& x) {
+    Print(x);
+    return *this;
+  }
 
-protected:
+ protected:
   // Receives finished text (UTF-8); subclasses may redirect it.
   virtual void AppendText(const char* s);
   virtual void AppendText(const wchar_t* s);
 
-private:
+ private:
   void Emit(const std::string& utf8);
   std::FILE* m_fp = nullptr;
   ON_wString* m_ws = nullptr;

@@ -43,7 +43,7 @@ ON_DECL bool operator<=(const ON_UUID& a, const ON_UUID& b);
 ON_DECL bool operator>=(const ON_UUID& a, const ON_UUID& b);
 
 class ON_CLASS ON_UuidIndex {
-public:
+ public:
   ON_UUID m_id = ON_UUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
   int m_i = 0;
   ON_UuidIndex() = default;
@@ -55,7 +55,7 @@ public:
 
 // Set of uuids; kept sorted for lookups.
 class ON_CLASS ON_UuidList : public ON_SimpleArray<ON_UUID> {
-public:
+ public:
   bool AddUuid(ON_UUID uuid, bool bCheckForDupicates = true);
   bool RemoveUuid(ON_UUID uuid);
   bool FindUuid(ON_UUID uuid) const;

@@ -3,11 +3,10 @@
 
 #include "ON_Curve.h"
 
-class ON_CLASS ON_ArcCurve : public ON_Curve
-{
+class ON_CLASS ON_ArcCurve : public ON_Curve {
   ON_OBJECT_DECLARE(ON_ArcCurve);
 
-public:
+ public:
   ON_ArcCurve() = default;
   // Domain [0, arc length] (or [0,1] for a zero length), dimension 3.
   explicit ON_ArcCurve(const ON_Arc& arc);
@@ -41,8 +40,7 @@ public:
   bool Reverse() override;
   bool SetStartPoint(ON_3dPoint start_point) override;
   bool SetEndPoint(ON_3dPoint end_point) override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,
                   const ON_Interval* subdomain = nullptr) const override;

@@ -6,11 +6,10 @@
 class ON_NurbsCurve;
 class ON_PolyCurve;
 
-class ON_CLASS ON_Curve : public ON_Geometry
-{
+class ON_CLASS ON_Curve : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Curve);
 
-public:
+ public:
   ON_Curve() = default;
   ON_Curve(const ON_Curve&) = default;
   ON_Curve& operator=(const ON_Curve&) = default;
@@ -43,8 +42,7 @@ public:
 
   // Evaluates the point and der_count derivatives at t into v[] (stride v_stride).
   // side < 0 evaluates from the left at a knot, side > 0 from the right.
-  virtual bool Evaluate(double t, int der_count, int v_stride, double* v,
-                        int side = 0, int* hint = nullptr) const = 0;
+  virtual bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const = 0;
 
   ON_3dPoint PointAt(double t) const;
   ON_3dPoint PointAtStart() const;
@@ -52,8 +50,7 @@ public:
   ON_3dVector DerivativeAt(double t) const;
   ON_3dVector TangentAt(double t) const;
   bool EvPoint(double t, ON_3dPoint& point, int side = 0, int* hint = nullptr) const;
-  bool Ev1Der(double t, ON_3dPoint& point, ON_3dVector& derivative, int side = 0,
-              int* hint = nullptr) const;
+  bool Ev1Der(double t, ON_3dPoint& point, ON_3dVector& derivative, int side = 0, int* hint = nullptr) const;
 
   // Keeps the part of the curve over the increasing sub-interval domain.
   virtual bool Trim(const ON_Interval& domain);
@@ -72,7 +69,7 @@ public:
   bool GetBBox(double* boxmin, double* boxmax, bool bGrowBox = false) const override;
   bool Transform(const ON_Xform& xform) override;
 
-protected:
+ protected:
   // Bounding box of sampled points (exact for polygons, tight enough for the rest).
   bool SampledBBox(double* boxmin, double* boxmax, bool bGrowBox, int samples_per_span) const;
 };

@@ -6,11 +6,10 @@
 
 class ON_Surface;
 
-class ON_CLASS ON_CurveOnSurface : public ON_Curve
-{
+class ON_CLASS ON_CurveOnSurface : public ON_Curve {
   ON_OBJECT_DECLARE(ON_CurveOnSurface);
 
-public:
+ public:
   ON_CurveOnSurface() = default;
   // Takes ownership of the pointers (allocated with new).
   ON_CurveOnSurface(ON_Curve* c2, ON_Curve* c3, ON_Surface* s);
@@ -35,8 +34,7 @@ public:
   int Degree() const override;
   bool IsClosed() const override;
   bool Reverse() override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   // The 3d curve's NURBS form; without a 3d curve there is none.
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,

@@ -4,11 +4,10 @@
 
 #include "ON_Curve.h"
 
-class ON_CLASS ON_CurveProxy : public ON_Curve
-{
+class ON_CLASS ON_CurveProxy : public ON_Curve {
   ON_OBJECT_DECLARE(ON_CurveProxy);
 
-public:
+ public:
   ON_CurveProxy() = default;
   explicit ON_CurveProxy(const ON_Curve* real_curve);
   ON_CurveProxy(const ON_Curve* real_curve, ON_Interval real_curve_subdomain);
@@ -41,14 +40,13 @@ public:
   bool IsLinear(double tolerance = ON_ZERO_TOLERANCE) const override;
   bool IsClosed() const override;
   bool Reverse() override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,
                   const ON_Interval* subdomain = nullptr) const override;
   ON_Curve* DuplicateCurve() const override;
 
-protected:
+ protected:
   const ON_Curve* m_real_curve = nullptr;
   bool m_bReversed = false;
   ON_Interval m_real_curve_domain;

@@ -3,14 +3,13 @@
 
 #include "ON_Curve.h"
 
-class ON_CLASS ON_LineCurve : public ON_Curve
-{
+class ON_CLASS ON_LineCurve : public ON_Curve {
   ON_OBJECT_DECLARE(ON_LineCurve);
 
-public:
+ public:
   // Default: the line from the origin to the origin, domain [0,1], dimension 3.
   ON_LineCurve();
-  ON_LineCurve(const ON_2dPoint& a, const ON_2dPoint& b); // dimension 2
+  ON_LineCurve(const ON_2dPoint& a, const ON_2dPoint& b);  // dimension 2
   ON_LineCurve(const ON_3dPoint& a, const ON_3dPoint& b);
   // Domain [0, line length] (or [0,1] for a zero-length line), dimension 3.
   explicit ON_LineCurve(const ON_Line& line);
@@ -43,8 +42,7 @@ public:
   bool Reverse() override;
   bool SetStartPoint(ON_3dPoint start_point) override;
   bool SetEndPoint(ON_3dPoint end_point) override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,
                   const ON_Interval* subdomain = nullptr) const override;

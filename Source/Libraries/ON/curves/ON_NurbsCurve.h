@@ -6,11 +6,10 @@
 
 #include <vector>
 
-class ON_CLASS ON_NurbsCurve : public ON_Curve
-{
+class ON_CLASS ON_NurbsCurve : public ON_Curve {
   ON_OBJECT_DECLARE(ON_NurbsCurve);
 
-public:
+ public:
   ON_NurbsCurve();
   ON_NurbsCurve(int dimension, bool bIsRational, int order, int cv_count);
   ON_NurbsCurve(const ON_NurbsCurve& src);
@@ -21,10 +20,10 @@ public:
 
   bool Create(int dimension, bool bIsRational, int order, int cv_count);
   // Clamped uniform knots 0, delta, 2*delta, ... through point_count control points.
-  bool CreateClampedUniformNurbs(int dimension, int order, int point_count,
-                                 const ON_3dPoint* point, double knot_delta = 1.0);
-  bool CreatePeriodicUniformNurbs(int dimension, int order, int point_count,
-                                  const ON_3dPoint* point, double knot_delta = 1.0);
+  bool CreateClampedUniformNurbs(int dimension, int order, int point_count, const ON_3dPoint* point,
+                                 double knot_delta = 1.0);
+  bool CreatePeriodicUniformNurbs(int dimension, int order, int point_count, const ON_3dPoint* point,
+                                  double knot_delta = 1.0);
   void Destroy();
   void EmergencyDestroy();
   void Initialize();
@@ -55,8 +54,7 @@ public:
   bool Reverse() override;
   bool SetStartPoint(ON_3dPoint start_point) override;
   bool SetEndPoint(ON_3dPoint end_point) override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   bool Split(double t, ON_Curve*& left_side, ON_Curve*& right_side) const override;
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,
@@ -106,7 +104,7 @@ public:
   int m_cv_capacity = 0;
   double* m_cv = nullptr;
 
-private:
+ private:
   void SyncPointers();
   std::vector<double> m_knot_storage;
   std::vector<double> m_cv_storage;

@@ -3,11 +3,10 @@
 
 #include "ON_Curve.h"
 
-class ON_CLASS ON_PolyCurve : public ON_Curve
-{
+class ON_CLASS ON_PolyCurve : public ON_Curve {
   ON_OBJECT_DECLARE(ON_PolyCurve);
 
-public:
+ public:
   ON_PolyCurve() = default;
   explicit ON_PolyCurve(int capacity);
   ON_PolyCurve(const ON_PolyCurve& src);
@@ -37,8 +36,7 @@ public:
   bool Reverse() override;
   bool SetStartPoint(ON_3dPoint start_point) override;
   bool SetEndPoint(ON_3dPoint end_point) override;
-  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
-                int* hint = nullptr) const override;
+  bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0, int* hint = nullptr) const override;
   bool Trim(const ON_Interval& domain) override;
   int GetNurbForm(ON_NurbsCurve& nurbs_curve, double tolerance = 0.0,
                   const ON_Interval* subdomain = nullptr) const override;
@@ -58,14 +56,14 @@ public:
   bool Prepend(ON_Curve* c);
   bool AppendAndMatch(ON_Curve* c);
   bool Insert(int segment_index, ON_Curve* c);
-  bool Remove(); // the last segment
+  bool Remove();  // the last segment
   bool Remove(int segment_index);
   // Gives up ownership of a segment; the slot is left null.
   ON_Curve* HarvestSegment(int segment_index);
   // Replaces nested polycurves by their segments.
   bool RemoveNesting();
 
-private:
+ private:
   ON_SimpleArray<ON_Curve*> m_segment;
   ON_SimpleArray<double> m_t;
 };

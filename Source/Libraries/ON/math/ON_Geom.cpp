@@ -135,7 +135,10 @@ bool ON_BoundingBox::Set(int dim, int is_rat, int count, int stride, const doubl
   if (!ON_GetPointListBoundingBox(dim, is_rat, count, stride, points, &box.m_min.x, &box.m_max.x, false))
     return bGrowBox && IsValid();
   if (dim < 3) {
-    for (int i = dim; i < 3; ++i) { box.m_min[i] = 0.0; box.m_max[i] = 0.0; }
+    for (int i = dim; i < 3; ++i) {
+      box.m_min[i] = 0.0;
+      box.m_max[i] = 0.0;
+    }
   }
   if (bGrowBox && IsValid()) return Union(box);
   *this = box;
@@ -154,7 +157,10 @@ bool ON_BoundingBox::Set(int dim, int is_rat, int count, int stride, const float
     w = 1.0 / w;
     ON_3dPoint P(0.0, 0.0, 0.0);
     for (int k = 0; k < dim && k < 3; ++k) P[k] = w * p[k];
-    if (Set(P, grow)) { grow = true; any = true; }
+    if (Set(P, grow)) {
+      grow = true;
+      any = true;
+    }
   }
   return any || (bGrowBox && IsValid());
 }
@@ -263,12 +269,12 @@ static bool GetListBox(int dim, int is_rat, int count, int stride, const T* p, T
   }
   return any || bGrowBox;
 }
-bool ON_GetPointListBoundingBox(int dim, int is_rat, int count, int stride, const double* p, double* bmin,
-                                double* bmax, bool bGrowBox) {
+bool ON_GetPointListBoundingBox(int dim, int is_rat, int count, int stride, const double* p, double* bmin, double* bmax,
+                                bool bGrowBox) {
   return GetListBox(dim, is_rat, count, stride, p, bmin, bmax, bGrowBox);
 }
-bool ON_GetPointListBoundingBox(int dim, int is_rat, int count, int stride, const float* p, float* bmin,
-                                float* bmax, bool bGrowBox) {
+bool ON_GetPointListBoundingBox(int dim, int is_rat, int count, int stride, const float* p, float* bmin, float* bmax,
+                                bool bGrowBox) {
   return GetListBox(dim, is_rat, count, stride, p, bmin, bmax, bGrowBox);
 }
 
@@ -330,7 +336,10 @@ bool ON_3dPointArray::GetClosestPoint(const ON_3dPoint& P, int* index, double ma
   double bd = 0.0;
   for (int i = 0; i < m_count; ++i) {
     const double d = P.DistanceTo(m_store[i]);
-    if (best < 0 || d < bd) { best = i; bd = d; }
+    if (best < 0 || d < bd) {
+      best = i;
+      bd = d;
+    }
   }
   if (best < 0 || (maximum_distance > 0.0 && bd > maximum_distance)) return false;
   if (index) *index = best;
@@ -353,7 +362,8 @@ ON_3dVector ON_Line::Tangent() const { return Direction().UnitVector(); }
 ON_3dPoint ON_Line::PointAt(double t) const {
   // Exact at both ends.
   const double s = 1.0 - t;
-  return ON_3dPoint((from.x == to.x) ? from.x : s * from.x + t * to.x, (from.y == to.y) ? from.y : s * from.y + t * to.y,
+  return ON_3dPoint((from.x == to.x) ? from.x : s * from.x + t * to.x,
+                    (from.y == to.y) ? from.y : s * from.y + t * to.y,
                     (from.z == to.z) ? from.z : s * from.z + t * to.z);
 }
 bool ON_Line::ClosestPointTo(const ON_3dPoint& point, double* t) const {
@@ -518,9 +528,12 @@ int ON_Polyline::Clean(double tolerance) {
   const int count0 = m_count;
   int n = 1;
   for (int i = 1; i < m_count; ++i) {
-    const bool dup = (tolerance > 0.0) ? m_store[i].DistanceTo(m_store[n - 1]) <= tolerance : m_store[i] == m_store[n - 1];
-    if (!dup) m_store[n++] = m_store[i];
-    else if (i == m_count - 1 && n > 1) m_store[n - 1] = m_store[i];  // keep the exact end point
+    const bool dup =
+        (tolerance > 0.0) ? m_store[i].DistanceTo(m_store[n - 1]) <= tolerance : m_store[i] == m_store[n - 1];
+    if (!dup)
+      m_store[n++] = m_store[i];
+    else if (i == m_count - 1 && n > 1)
+      m_store[n - 1] = m_store[i];  // keep the exact end point
   }
   m_count = n;
   return count0 - n;
@@ -671,7 +684,9 @@ bool ON_Plane::SwapCoordinates(int i, int j) {
   return UpdateEquation();
 }
 bool ON_Plane::Rotate(double s, double c, const ON_3dVector& axis) { return Rotate(s, c, axis, origin); }
-bool ON_Plane::Rotate(double angle, const ON_3dVector& axis) { return Rotate(std::sin(angle), std::cos(angle), axis, origin); }
+bool ON_Plane::Rotate(double angle, const ON_3dVector& axis) {
+  return Rotate(std::sin(angle), std::cos(angle), axis, origin);
+}
 bool ON_Plane::Rotate(double s, double c, const ON_3dVector& axis, const ON_3dPoint& center) {
   ON_Xform r;
   r.Rotation(s, c, axis, center);
@@ -789,14 +804,28 @@ ON_3dVector ON_Circle::DerivativeAt(int order, double t) const {
   const double c = std::cos(t), s = std::sin(t);
   double a, b;
   switch (((order % 4) + 4) % 4) {
-    case 0: a = c; b = s; break;
-    case 1: a = -s; b = c; break;
-    case 2: a = -c; b = -s; break;
-    default: a = s; b = -c; break;
+    case 0:
+      a = c;
+      b = s;
+      break;
+    case 1:
+      a = -s;
+      b = c;
+      break;
+    case 2:
+      a = -c;
+      b = -s;
+      break;
+    default:
+      a = s;
+      b = -c;
+      break;
   }
   return radius * (a * plane.xaxis + b * plane.yaxis);
 }
-ON_3dVector ON_Circle::TangentAt(double t) const { return (-std::sin(t) * plane.xaxis + std::cos(t) * plane.yaxis).UnitVector(); }
+ON_3dVector ON_Circle::TangentAt(double t) const {
+  return (-std::sin(t) * plane.xaxis + std::cos(t) * plane.yaxis).UnitVector();
+}
 bool ON_Circle::ClosestPointTo(const ON_3dPoint& point, double* t) const {
   double u = 0.0, v = 0.0;
   if (!plane.ClosestPointTo(point, &u, &v)) return false;
@@ -834,7 +863,9 @@ bool ON_Circle::Rotate(double a, const ON_3dVector& axis) { return plane.Rotate(
 bool ON_Circle::Rotate(double s, double c, const ON_3dVector& axis, const ON_3dPoint& center) {
   return plane.Rotate(s, c, axis, center);
 }
-bool ON_Circle::Rotate(double a, const ON_3dVector& axis, const ON_3dPoint& center) { return plane.Rotate(a, axis, center); }
+bool ON_Circle::Rotate(double a, const ON_3dVector& axis, const ON_3dPoint& center) {
+  return plane.Rotate(a, axis, center);
+}
 bool ON_Circle::Translate(const ON_3dVector& delta) { return plane.Translate(delta); }
 bool ON_Circle::Reverse() {
   plane.yaxis.Reverse();
@@ -864,7 +895,9 @@ bool ON_Arc::Create(const ON_Circle& c, ON_Interval a) {
 }
 bool ON_Arc::Create(const ON_Plane& p, double r, double a) { return Create(ON_Circle(p, r), a); }
 bool ON_Arc::Create(const ON_3dPoint& C, double r, double a) { return Create(ON_Circle(C, r), a); }
-bool ON_Arc::Create(const ON_Plane& p, const ON_3dPoint& C, double r, double a) { return Create(ON_Circle(p, C, r), a); }
+bool ON_Arc::Create(const ON_Plane& p, const ON_3dPoint& C, double r, double a) {
+  return Create(ON_Circle(p, C, r), a);
+}
 bool ON_Arc::Create(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R) {
   ON_Circle c;
   if (!c.Create(P, Q, R)) return false;
@@ -904,7 +937,8 @@ bool ON_Arc::SetAngleIntervalRadians(ON_Interval a) {
   return true;
 }
 bool ON_Arc::Trim(ON_Interval domain) {
-  if (!domain.IsIncreasing() || domain[0] < m_angle[0] - ON_ZERO_TOLERANCE || domain[1] > m_angle[1] + ON_ZERO_TOLERANCE)
+  if (!domain.IsIncreasing() || domain[0] < m_angle[0] - ON_ZERO_TOLERANCE ||
+      domain[1] > m_angle[1] + ON_ZERO_TOLERANCE)
     return false;
   m_angle = domain;
   return true;
@@ -992,10 +1026,22 @@ ON_3dVector ON_Ellipse::DerivativeAt(int order, double t) const {
   const double c = std::cos(t), s = std::sin(t);
   double a, b;
   switch (((order % 4) + 4) % 4) {
-    case 0: a = c; b = s; break;
-    case 1: a = -s; b = c; break;
-    case 2: a = -c; b = -s; break;
-    default: a = s; b = -c; break;
+    case 0:
+      a = c;
+      b = s;
+      break;
+    case 1:
+      a = -s;
+      b = c;
+      break;
+    case 2:
+      a = -c;
+      b = -s;
+      break;
+    default:
+      a = s;
+      b = -c;
+      break;
   }
   return radius[0] * a * plane.xaxis + radius[1] * b * plane.yaxis;
 }
@@ -1022,9 +1068,12 @@ double EllipseRoot(double r0, double z0, double z1, double g) {
     if (q == q0 || q == q1) break;
     const double a = n0 / (q + (r0 - 1.0)), b = z1 / q;
     const double gs = a * a + b * b - 1.0;
-    if (gs > 0.0) q0 = q;
-    else if (gs < 0.0) q1 = q;
-    else break;
+    if (gs > 0.0)
+      q0 = q;
+    else if (gs < 0.0)
+      q1 = q;
+    else
+      break;
   }
   return q;
 }
@@ -1122,7 +1171,9 @@ bool ON_Ellipse::Rotate(double a, const ON_3dVector& axis) { return plane.Rotate
 bool ON_Ellipse::Rotate(double s, double c, const ON_3dVector& axis, const ON_3dPoint& center) {
   return plane.Rotate(s, c, axis, center);
 }
-bool ON_Ellipse::Rotate(double a, const ON_3dVector& axis, const ON_3dPoint& center) { return plane.Rotate(a, axis, center); }
+bool ON_Ellipse::Rotate(double a, const ON_3dVector& axis, const ON_3dPoint& center) {
+  return plane.Rotate(a, axis, center);
+}
 bool ON_Ellipse::Translate(const ON_3dVector& delta) { return plane.Translate(delta); }
 ON_BoundingBox ON_Ellipse::BoundingBox() const {
   ON_BoundingBox b;

@@ -9,7 +9,7 @@ class ON_NurbsCurve;  // NURBS forms of conics are built by the curve code
 class ON_TextLog;
 
 class ON_CLASS ON_Interval {
-public:
+ public:
   double m_t[2] = {0.0, 0.0};
   ON_Interval() = default;
   ON_Interval(double t0, double t1) : m_t{t0, t1} {}
@@ -18,7 +18,10 @@ public:
   bool operator==(const ON_Interval& o) const { return m_t[0] == o.m_t[0] && m_t[1] == o.m_t[1]; }
   bool operator!=(const ON_Interval& o) const { return !(*this == o); }
   void Destroy() { m_t[0] = m_t[1] = ON_UNSET_VALUE; }
-  void Set(double t0, double t1) { m_t[0] = t0; m_t[1] = t1; }
+  void Set(double t0, double t1) {
+    m_t[0] = t0;
+    m_t[1] = t1;
+  }
   double Min() const { return m_t[0] <= m_t[1] ? m_t[0] : m_t[1]; }
   double Max() const { return m_t[0] <= m_t[1] ? m_t[1] : m_t[0]; }
   double Mid() const { return 0.5 * (m_t[0] + m_t[1]); }
@@ -35,8 +38,16 @@ public:
   // t inside [Min, Max] (strictly inside when bTestOpenInterval).
   bool Includes(double t, bool bTestOpenInterval = false) const;
   bool Includes(const ON_Interval& other, bool bProperSubSet = false) const;
-  void Reverse() { const double t = m_t[0]; m_t[0] = -m_t[1]; m_t[1] = -t; }
-  void Swap() { const double t = m_t[0]; m_t[0] = m_t[1]; m_t[1] = t; }
+  void Reverse() {
+    const double t = m_t[0];
+    m_t[0] = -m_t[1];
+    m_t[1] = -t;
+  }
+  void Swap() {
+    const double t = m_t[0];
+    m_t[0] = m_t[1];
+    m_t[1] = t;
+  }
   bool MakeIncreasing();
   bool Intersection(const ON_Interval& other);
   bool Union(const ON_Interval& other);
@@ -44,12 +55,15 @@ public:
 
 class ON_3dPointArray;
 class ON_CLASS ON_BoundingBox {
-public:
+ public:
   ON_3dPoint m_min{1.0, 0.0, 0.0};
   ON_3dPoint m_max{-1.0, 0.0, 0.0};
   ON_BoundingBox() = default;  // empty (m_min.x > m_max.x)
   ON_BoundingBox(const ON_3dPoint& min_pt, const ON_3dPoint& max_pt) : m_min(min_pt), m_max(max_pt) {}
-  void Destroy() { m_min.Set(1.0, 0.0, 0.0); m_max.Set(-1.0, 0.0, 0.0); }
+  void Destroy() {
+    m_min.Set(1.0, 0.0, 0.0);
+    m_max.Set(-1.0, 0.0, 0.0);
+  }
   bool IsValid() const;
   bool IsEmpty() const { return !IsValid(); }
   const ON_3dPoint& Min() const { return m_min; }
@@ -86,19 +100,19 @@ ON_DECL ON_BoundingBox ON_BoundingBoxUnion(const ON_BoundingBox& a, const ON_Bou
 
 // Arrays of values with the extra helpers openNURBS gives them.
 class ON_CLASS ON_2dPointArray : public ON_SimpleArray<ON_2dPoint> {
-public:
+ public:
   ON_2dPointArray() = default;
   explicit ON_2dPointArray(int capacity) : ON_SimpleArray<ON_2dPoint>(capacity) {}
   bool Transform(const ON_Xform& xform);
 };
 class ON_CLASS ON_2fPointArray : public ON_SimpleArray<ON_2fPoint> {
-public:
+ public:
   ON_2fPointArray() = default;
   explicit ON_2fPointArray(int capacity) : ON_SimpleArray<ON_2fPoint>(capacity) {}
   bool Transform(const ON_Xform& xform);
 };
 class ON_CLASS ON_3dPointArray : public ON_SimpleArray<ON_3dPoint> {
-public:
+ public:
   ON_3dPointArray() = default;
   explicit ON_3dPointArray(int capacity) : ON_SimpleArray<ON_3dPoint>(capacity) {}
   ON_3dPointArray(const ON_SimpleArray<ON_3dPoint>& a) : ON_SimpleArray<ON_3dPoint>(a) {}
@@ -119,43 +133,47 @@ public:
   bool GetClosestPoint(const ON_3dPoint& P, int* closest_point_index, double maximum_distance = 0.0) const;
 };
 class ON_CLASS ON_3fPointArray : public ON_SimpleArray<ON_3fPoint> {
-public:
+ public:
   ON_3fPointArray() = default;
   explicit ON_3fPointArray(int capacity) : ON_SimpleArray<ON_3fPoint>(capacity) {}
   bool GetBBox(float boxmin[3], float boxmax[3], bool bGrowBox = false) const;
   bool Transform(const ON_Xform& xform);
 };
 class ON_CLASS ON_4dPointArray : public ON_SimpleArray<ON_4dPoint> {
-public:
+ public:
   ON_4dPointArray() = default;
   explicit ON_4dPointArray(int capacity) : ON_SimpleArray<ON_4dPoint>(capacity) {}
 };
 class ON_CLASS ON_2dVectorArray : public ON_SimpleArray<ON_2dVector> {
-public:
+ public:
   ON_2dVectorArray() = default;
   explicit ON_2dVectorArray(int capacity) : ON_SimpleArray<ON_2dVector>(capacity) {}
 };
 class ON_CLASS ON_3dVectorArray : public ON_SimpleArray<ON_3dVector> {
-public:
+ public:
   ON_3dVectorArray() = default;
   explicit ON_3dVectorArray(int capacity) : ON_SimpleArray<ON_3dVector>(capacity) {}
 };
 class ON_CLASS ON_3fVectorArray : public ON_SimpleArray<ON_3fVector> {
-public:
+ public:
   ON_3fVectorArray() = default;
   explicit ON_3fVectorArray(int capacity) : ON_SimpleArray<ON_3fVector>(capacity) {}
   bool Transform(const ON_Xform& xform);
 };
 
 class ON_CLASS ON_Line {
-public:
+ public:
   ON_3dPoint from;
   ON_3dPoint to;
   ON_Line() = default;
   ON_Line(const ON_3dPoint& start, const ON_3dPoint& end) : from(start), to(end) {}
   ON_3dPoint& operator[](int i) { return (i <= 0) ? from : to; }
   const ON_3dPoint& operator[](int i) const { return (i <= 0) ? from : to; }
-  bool Create(const ON_3dPoint& start, const ON_3dPoint& end) { from = start; to = end; return IsValid(); }
+  bool Create(const ON_3dPoint& start, const ON_3dPoint& end) {
+    from = start;
+    to = end;
+    return IsValid();
+  }
   bool IsValid() const { return from.IsValid() && to.IsValid() && from != to; }
   double Length() const { return from.DistanceTo(to); }
   ON_3dVector Direction() const { return to - from; }
@@ -177,7 +195,7 @@ public:
 };
 
 class ON_CLASS ON_Polyline : public ON_3dPointArray {
-public:
+ public:
   ON_Polyline() = default;
   ON_Polyline(const ON_3dPointArray& points);
   ON_Polyline& operator=(const ON_3dPointArray& points);
@@ -202,7 +220,7 @@ public:
 };
 
 class ON_CLASS ON_PlaneEquation : public ON_3dVector {
-public:
+ public:
   double d = 0.0;
   ON_PlaneEquation() = default;
   constexpr ON_PlaneEquation(double xx, double yy, double zz, double dd) : ON_3dVector(xx, yy, zz), d(dd) {}
@@ -212,7 +230,7 @@ public:
 };
 
 class ON_CLASS ON_Plane {
-public:
+ public:
   ON_3dPoint origin{0.0, 0.0, 0.0};
   ON_3dVector xaxis{1.0, 0.0, 0.0};
   ON_3dVector yaxis{0.0, 1.0, 0.0};
@@ -266,7 +284,7 @@ ON_EXTERN_DECL const ON_Plane ON_yz_plane;
 ON_EXTERN_DECL const ON_Plane ON_zx_plane;
 
 class ON_CLASS ON_Circle {
-public:
+ public:
   ON_Plane plane;
   double radius = 1.0;
 
@@ -319,7 +337,7 @@ public:
 };
 
 class ON_CLASS ON_Arc : public ON_Circle {
-public:
+ public:
   ON_Interval m_angle{0.0, 2.0 * ON_PI};
 
   ON_Arc() = default;
@@ -366,7 +384,7 @@ public:
 };
 
 class ON_CLASS ON_Ellipse {
-public:
+ public:
   ON_Plane plane;
   double radius[2] = {1.0, 1.0};
 
@@ -403,7 +421,7 @@ public:
 };
 
 class ON_CLASS ON_Sphere {
-public:
+ public:
   ON_Plane plane;
   double radius = 1.0;
   ON_Sphere() = default;

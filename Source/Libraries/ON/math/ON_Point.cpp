@@ -28,8 +28,16 @@ const ON_3fPoint ON_3fpoint_origin(0.0f, 0.0f, 0.0f);
 ON_2dPoint::ON_2dPoint(const ON_3dPoint& p) : x(p.x), y(p.y) {}
 ON_2dPoint::ON_2dPoint(const ON_2fPoint& p) : x(p.x), y(p.y) {}
 ON_2dPoint::ON_2dPoint(const ON_2dVector& v) : x(v.x), y(v.y) {}
-ON_2dPoint& ON_2dPoint::operator+=(const ON_2dVector& v) { x += v.x; y += v.y; return *this; }
-ON_2dPoint& ON_2dPoint::operator-=(const ON_2dVector& v) { x -= v.x; y -= v.y; return *this; }
+ON_2dPoint& ON_2dPoint::operator+=(const ON_2dVector& v) {
+  x += v.x;
+  y += v.y;
+  return *this;
+}
+ON_2dPoint& ON_2dPoint::operator-=(const ON_2dVector& v) {
+  x -= v.x;
+  y -= v.y;
+  return *this;
+}
 ON_2dPoint ON_2dPoint::operator+(const ON_2dVector& v) const { return ON_2dPoint(x + v.x, y + v.y); }
 ON_2dVector ON_2dPoint::operator-(const ON_2dPoint& p) const { return ON_2dVector(x - p.x, y - p.y); }
 ON_2dPoint ON_2dPoint::operator-(const ON_2dVector& v) const { return ON_2dPoint(x - v.x, y - v.y); }
@@ -46,20 +54,37 @@ ON_3dPoint::ON_3dPoint(const ON_4dPoint& p) {
   y = p.y * w;
   z = p.z * w;
 }
-ON_3dPoint& ON_3dPoint::operator=(const ON_3fPoint& p) { x = p.x; y = p.y; z = p.z; return *this; }
-ON_3dPoint& ON_3dPoint::operator+=(const ON_3dVector& v) { x += v.x; y += v.y; z += v.z; return *this; }
-ON_3dPoint& ON_3dPoint::operator-=(const ON_3dVector& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+ON_3dPoint& ON_3dPoint::operator=(const ON_3fPoint& p) {
+  x = p.x;
+  y = p.y;
+  z = p.z;
+  return *this;
+}
+ON_3dPoint& ON_3dPoint::operator+=(const ON_3dVector& v) {
+  x += v.x;
+  y += v.y;
+  z += v.z;
+  return *this;
+}
+ON_3dPoint& ON_3dPoint::operator-=(const ON_3dVector& v) {
+  x -= v.x;
+  y -= v.y;
+  z -= v.z;
+  return *this;
+}
 ON_3dPoint ON_3dPoint::operator+(const ON_3dVector& v) const { return ON_3dPoint(x + v.x, y + v.y, z + v.z); }
 ON_3dVector ON_3dPoint::operator-(const ON_3dPoint& p) const { return ON_3dVector(x - p.x, y - p.y, z - p.z); }
 ON_3dPoint ON_3dPoint::operator-(const ON_3dVector& v) const { return ON_3dPoint(x - v.x, y - v.y, z - v.z); }
 double ON_3dPoint::operator*(const ON_3dVector& v) const { return x * v.x + y * v.y + z * v.z; }
 double ON_3dPoint::DistanceTo(const ON_3dPoint& p) const { return SafeLength3(p.x - x, p.y - y, p.z - z); }
 int ON_3dPoint::MaximumCoordinateIndex() const {
-  return (std::fabs(y) > std::fabs(x)) ? ((std::fabs(z) > std::fabs(y)) ? 2 : 1) : ((std::fabs(z) > std::fabs(x)) ? 2 : 0);
+  return (std::fabs(y) > std::fabs(x)) ? ((std::fabs(z) > std::fabs(y)) ? 2 : 1)
+                                       : ((std::fabs(z) > std::fabs(x)) ? 2 : 0);
 }
 double ON_3dPoint::MaximumCoordinate() const { return std::fabs((*this)[MaximumCoordinateIndex()]); }
 int ON_3dPoint::MinimumCoordinateIndex() const {
-  return (std::fabs(y) < std::fabs(x)) ? ((std::fabs(z) < std::fabs(y)) ? 2 : 1) : ((std::fabs(z) < std::fabs(x)) ? 2 : 0);
+  return (std::fabs(y) < std::fabs(x)) ? ((std::fabs(z) < std::fabs(y)) ? 2 : 1)
+                                       : ((std::fabs(z) < std::fabs(x)) ? 2 : 0);
 }
 double ON_3dPoint::MinimumCoordinate() const { return std::fabs((*this)[MinimumCoordinateIndex()]); }
 double ON_3dPoint::Fuzz(double tolerance) const {
@@ -80,11 +105,18 @@ void ON_3dPoint::Rotate(double s, double c, const ON_3dVector& axis, const ON_3d
 ON_4dPoint::ON_4dPoint(const ON_3dVector& v) : x(v.x), y(v.y), z(v.z), w(0.0) {}
 ON_4dPoint& ON_4dPoint::operator+=(const ON_4dPoint& p) {
   if (p.w == w) {
-    x += p.x; y += p.y; z += p.z;
+    x += p.x;
+    y += p.y;
+    z += p.z;
   } else if (p.w == 0.0) {
-    x += p.x; y += p.y; z += p.z;
+    x += p.x;
+    y += p.y;
+    z += p.z;
   } else if (w == 0.0) {
-    x += p.x; y += p.y; z += p.z; w = p.w;
+    x += p.x;
+    y += p.y;
+    z += p.z;
+    w = p.w;
   } else {
     const double sw1 = (w > 0.0) ? std::sqrt(w) : -std::sqrt(-w);
     const double sw2 = (p.w > 0.0) ? std::sqrt(p.w) : -std::sqrt(-p.w);
@@ -99,7 +131,10 @@ ON_4dPoint& ON_4dPoint::operator+=(const ON_4dPoint& p) {
 bool ON_4dPoint::Normalize() {
   const double len = std::sqrt(x * x + y * y + z * z + w * w);
   if (!(len > 0.0)) return false;
-  x /= len; y /= len; z /= len; w /= len;
+  x /= len;
+  y /= len;
+  z /= len;
+  w /= len;
   return true;
 }
 void ON_4dPoint::Transform(const ON_Xform& xform) { *this = xform * (*this); }
@@ -114,7 +149,11 @@ bool ON_2dVector::Unitize() {
     if (d > 0.0) {
       ON_2dVector t(x * 8.9884656743115795e+307, y * 8.9884656743115795e+307);
       const double e = t.Length();
-      if (e > ON_DBL_MIN) { x = t.x / e; y = t.y / e; return true; }
+      if (e > ON_DBL_MIN) {
+        x = t.x / e;
+        y = t.y / e;
+        return true;
+      }
     }
     return false;
   }
@@ -124,13 +163,22 @@ bool ON_2dVector::Unitize() {
 }
 bool ON_2dVector::IsUnitVector() const { return std::fabs(Length() - 1.0) <= ON_SQRT_EPSILON; }
 bool ON_2dVector::IsTiny(double tol) const { return std::fabs(x) <= tol && std::fabs(y) <= tol; }
-bool ON_2dVector::PerpendicularTo(const ON_2dVector& v) { y = v.x; x = -v.y; return (x != 0.0 || y != 0.0); }
+bool ON_2dVector::PerpendicularTo(const ON_2dVector& v) {
+  y = v.x;
+  x = -v.y;
+  return (x != 0.0 || y != 0.0);
+}
 void ON_2dVector::Transform(const ON_Xform& xform) { *this = xform * (*this); }
 
 // ON_3dVector
 ON_3dVector::ON_3dVector(const ON_3fVector& v) : x(v.x), y(v.y), z(v.z) {}
 ON_3dVector::ON_3dVector(const ON_3fPoint& p) : x(p.x), y(p.y), z(p.z) {}
-ON_3dVector& ON_3dVector::operator=(const ON_3fVector& v) { x = v.x; y = v.y; z = v.z; return *this; }
+ON_3dVector& ON_3dVector::operator=(const ON_3fVector& v) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+  return *this;
+}
 double ON_3dVector::Length() const { return SafeLength3(x, y, z); }
 int ON_3dVector::MaximumCoordinateIndex() const { return ON_3dPoint(x, y, z).MaximumCoordinateIndex(); }
 double ON_3dVector::MaximumCoordinate() const { return ON_3dPoint(x, y, z).MaximumCoordinate(); }
@@ -139,14 +187,21 @@ double ON_3dVector::MinimumCoordinate() const { return ON_3dPoint(x, y, z).Minim
 bool ON_3dVector::Unitize() {
   const double d = Length();
   if (d > ON_DBL_MIN) {
-    x /= d; y /= d; z /= d;
+    x /= d;
+    y /= d;
+    z /= d;
     return true;
   }
   if (d > 0.0 && std::isfinite(d)) {
     // Denormal lengths: scale up first so the division stays exact enough.
     ON_3dVector t(x * 8.9884656743115795e+307, y * 8.9884656743115795e+307, z * 8.9884656743115795e+307);
     const double e = t.Length();
-    if (e > ON_DBL_MIN) { x = t.x / e; y = t.y / e; z = t.z / e; return true; }
+    if (e > ON_DBL_MIN) {
+      x = t.x / e;
+      y = t.y / e;
+      z = t.z / e;
+      return true;
+    }
   }
   return false;
 }
@@ -181,12 +236,32 @@ bool ON_3dVector::PerpendicularTo(const ON_3dVector& v) {
   const double ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
   int i, j, k;
   if (ay > ax) {
-    if (az > ay) { i = 2; j = 1; k = 0; }
-    else if (az >= ax) { i = 1; j = 2; k = 0; }
-    else { i = 1; j = 0; k = 2; }
-  } else if (az > ax) { i = 2; j = 0; k = 1; }
-  else if (az > ay) { i = 0; j = 2; k = 1; }
-  else { i = 0; j = 1; k = 2; }
+    if (az > ay) {
+      i = 2;
+      j = 1;
+      k = 0;
+    } else if (az >= ax) {
+      i = 1;
+      j = 2;
+      k = 0;
+    } else {
+      i = 1;
+      j = 0;
+      k = 2;
+    }
+  } else if (az > ax) {
+    i = 2;
+    j = 0;
+    k = 1;
+  } else if (az > ay) {
+    i = 0;
+    j = 2;
+    k = 1;
+  } else {
+    i = 0;
+    j = 1;
+    k = 2;
+  }
   const double a = v[i], b = -v[j];
   (*this)[i] = b;
   (*this)[j] = a;
@@ -203,8 +278,14 @@ bool ON_3dVector::PerpendicularTo(const ON_3dPoint& P, const ON_3dPoint& Q, cons
   double d0 = N0.Length(), d1 = N1.Length(), d2 = N2.Length();
   ON_3dVector N = N0;
   double d = d0;
-  if (d1 > d) { N = N1; d = d1; }
-  if (d2 > d) { N = N2; d = d2; }
+  if (d1 > d) {
+    N = N1;
+    d = d1;
+  }
+  if (d2 > d) {
+    N = N2;
+    d = d2;
+  }
   if (!(d > 0.0)) {
     Zero();
     return false;
@@ -236,7 +317,12 @@ bool ON_2fVector::Unitize() {
   y = static_cast<float>(v.y);
   return true;
 }
-ON_3fPoint& ON_3fPoint::operator+=(const ON_3fVector& v) { x += v.x; y += v.y; z += v.z; return *this; }
+ON_3fPoint& ON_3fPoint::operator+=(const ON_3fVector& v) {
+  x += v.x;
+  y += v.y;
+  z += v.z;
+  return *this;
+}
 ON_3fPoint ON_3fPoint::operator+(const ON_3fVector& v) const { return ON_3fPoint(x + v.x, y + v.y, z + v.z); }
 ON_3fVector ON_3fPoint::operator-(const ON_3fPoint& p) const { return ON_3fVector(x - p.x, y - p.y, z - p.z); }
 double ON_3fPoint::DistanceTo(const ON_3fPoint& p) const {
@@ -265,11 +351,15 @@ double ON_DotProduct(const ON_3dVector& a, const ON_3dVector& b) { return a.x * 
 double ON_DotProduct(const ON_3fVector& a, const ON_3fVector& b) {
   return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
 }
-ON_3dVector ON_CrossProduct(const ON_2dVector& a, const ON_2dVector& b) { return ON_3dVector(0.0, 0.0, a.x * b.y - b.x * a.y); }
+ON_3dVector ON_CrossProduct(const ON_2dVector& a, const ON_2dVector& b) {
+  return ON_3dVector(0.0, 0.0, a.x * b.y - b.x * a.y);
+}
 ON_3dVector ON_CrossProduct(const ON_3dVector& a, const ON_3dVector& b) {
   return ON_3dVector(a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y);
 }
-ON_3dVector ON_CrossProduct(const double* a, const double* b) { return ON_CrossProduct(ON_3dVector(a), ON_3dVector(b)); }
+ON_3dVector ON_CrossProduct(const double* a, const double* b) {
+  return ON_CrossProduct(ON_3dVector(a), ON_3dVector(b));
+}
 ON_3fVector ON_CrossProduct(const ON_3fVector& a, const ON_3fVector& b) {
   return ON_3fVector(a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y);
 }

@@ -15,7 +15,7 @@ class ON_2fVector;
 class ON_3fVector;
 
 class ON_CLASS ON_2dPoint {
-public:
+ public:
   double x = 0.0, y = 0.0;
   ON_2dPoint() = default;
   constexpr ON_2dPoint(double xx, double yy) : x(xx), y(yy) {}
@@ -27,12 +27,28 @@ public:
   operator const double*() const { return &x; }
   double& operator[](int i) { return (i <= 0) ? x : y; }
   double operator[](int i) const { return (i <= 0) ? x : y; }
-  ON_2dPoint& operator*=(double d) { x *= d; y *= d; return *this; }
-  ON_2dPoint& operator/=(double d) { x /= d; y /= d; return *this; }
+  ON_2dPoint& operator*=(double d) {
+    x *= d;
+    y *= d;
+    return *this;
+  }
+  ON_2dPoint& operator/=(double d) {
+    x /= d;
+    y /= d;
+    return *this;
+  }
   ON_2dPoint& operator+=(const ON_2dVector& v);
   ON_2dPoint& operator-=(const ON_2dVector& v);
-  ON_2dPoint& operator+=(const ON_2dPoint& p) { x += p.x; y += p.y; return *this; }
-  ON_2dPoint& operator-=(const ON_2dPoint& p) { x -= p.x; y -= p.y; return *this; }
+  ON_2dPoint& operator+=(const ON_2dPoint& p) {
+    x += p.x;
+    y += p.y;
+    return *this;
+  }
+  ON_2dPoint& operator-=(const ON_2dPoint& p) {
+    x -= p.x;
+    y -= p.y;
+    return *this;
+  }
   ON_2dPoint operator*(double d) const { return ON_2dPoint(x * d, y * d); }
   ON_2dPoint operator/(double d) const { return ON_2dPoint(x / d, y / d); }
   ON_2dPoint operator+(const ON_2dPoint& p) const { return ON_2dPoint(x + p.x, y + p.y); }
@@ -42,7 +58,10 @@ public:
   bool operator==(const ON_2dPoint& p) const { return x == p.x && y == p.y; }
   bool operator!=(const ON_2dPoint& p) const { return !(*this == p); }
   bool IsValid() const { return ON_IsValid(x) && ON_IsValid(y); }
-  void Set(double xx, double yy) { x = xx; y = yy; }
+  void Set(double xx, double yy) {
+    x = xx;
+    y = yy;
+  }
   double DistanceTo(const ON_2dPoint& p) const;
   void Zero() { x = y = 0.0; }
   bool IsZero() const { return x == 0.0 && y == 0.0; }
@@ -50,7 +69,7 @@ public:
 };
 
 class ON_CLASS ON_3dPoint {
-public:
+ public:
   double x = 0.0, y = 0.0, z = 0.0;
   ON_3dPoint() = default;
   constexpr ON_3dPoint(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
@@ -68,11 +87,36 @@ public:
   double& operator[](unsigned int i) { return (*this)[static_cast<int>(i)]; }
   double operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   ON_3dPoint& operator=(const ON_3fPoint& p);
-  ON_3dPoint& operator=(const ON_2dPoint& p) { x = p.x; y = p.y; z = 0.0; return *this; }
-  ON_3dPoint& operator*=(double d) { x *= d; y *= d; z *= d; return *this; }
-  ON_3dPoint& operator/=(double d) { x /= d; y /= d; z /= d; return *this; }
-  ON_3dPoint& operator+=(const ON_3dPoint& p) { x += p.x; y += p.y; z += p.z; return *this; }
-  ON_3dPoint& operator-=(const ON_3dPoint& p) { x -= p.x; y -= p.y; z -= p.z; return *this; }
+  ON_3dPoint& operator=(const ON_2dPoint& p) {
+    x = p.x;
+    y = p.y;
+    z = 0.0;
+    return *this;
+  }
+  ON_3dPoint& operator*=(double d) {
+    x *= d;
+    y *= d;
+    z *= d;
+    return *this;
+  }
+  ON_3dPoint& operator/=(double d) {
+    x /= d;
+    y /= d;
+    z /= d;
+    return *this;
+  }
+  ON_3dPoint& operator+=(const ON_3dPoint& p) {
+    x += p.x;
+    y += p.y;
+    z += p.z;
+    return *this;
+  }
+  ON_3dPoint& operator-=(const ON_3dPoint& p) {
+    x -= p.x;
+    y -= p.y;
+    z -= p.z;
+    return *this;
+  }
   ON_3dPoint& operator+=(const ON_3dVector& v);
   ON_3dPoint& operator-=(const ON_3dVector& v);
   ON_3dPoint operator*(double d) const { return ON_3dPoint(x * d, y * d, z * d); }
@@ -88,7 +132,11 @@ public:
   bool operator!=(const ON_3dPoint& p) const { return !(*this == p); }
   bool operator<(const ON_3dPoint& p) const { return x < p.x || (x == p.x && (y < p.y || (y == p.y && z < p.z))); }
   bool IsValid() const { return ON_IsValid(x) && ON_IsValid(y) && ON_IsValid(z); }
-  void Set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; }
+  void Set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+  }
   double DistanceTo(const ON_3dPoint& p) const;
   int MaximumCoordinateIndex() const;
   double MaximumCoordinate() const;
@@ -103,7 +151,7 @@ public:
 };
 
 class ON_CLASS ON_4dPoint {
-public:
+ public:
   double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
   ON_4dPoint() = default;
   constexpr ON_4dPoint(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
@@ -114,22 +162,37 @@ public:
   operator const double*() const { return &x; }
   double& operator[](int i) { return (i <= 0) ? x : (i == 1 ? y : (i == 2 ? z : w)); }
   double operator[](int i) const { return (i <= 0) ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-  ON_4dPoint& operator*=(double d) { x *= d; y *= d; z *= d; w *= d; return *this; }
+  ON_4dPoint& operator*=(double d) {
+    x *= d;
+    y *= d;
+    z *= d;
+    w *= d;
+    return *this;
+  }
   ON_4dPoint& operator+=(const ON_4dPoint& p);  // euclidean sum when weights differ
   ON_4dPoint operator*(double d) const { return ON_4dPoint(x * d, y * d, z * d, w * d); }
-  ON_4dPoint operator+(const ON_4dPoint& p) const { ON_4dPoint q(*this); q += p; return q; }
+  ON_4dPoint operator+(const ON_4dPoint& p) const {
+    ON_4dPoint q(*this);
+    q += p;
+    return q;
+  }
   double operator*(const ON_4dPoint& p) const { return x * p.x + y * p.y + z * p.z + w * p.w; }
   bool operator==(const ON_4dPoint& p) const { return x == p.x && y == p.y && z == p.z && w == p.w; }
   bool operator!=(const ON_4dPoint& p) const { return !(*this == p); }
   bool IsValid() const { return ON_IsValid(x) && ON_IsValid(y) && ON_IsValid(z) && ON_IsValid(w); }
-  void Set(double xx, double yy, double zz, double ww) { x = xx; y = yy; z = zz; w = ww; }
+  void Set(double xx, double yy, double zz, double ww) {
+    x = xx;
+    y = yy;
+    z = zz;
+    w = ww;
+  }
   void Zero() { x = y = z = w = 0.0; }
   bool Normalize();  // scales to unit length
   void Transform(const ON_Xform&);
 };
 
 class ON_CLASS ON_2dVector {
-public:
+ public:
   double x = 0.0, y = 0.0;
   ON_2dVector() = default;
   constexpr ON_2dVector(double xx, double yy) : x(xx), y(yy) {}
@@ -141,10 +204,26 @@ public:
   operator const double*() const { return &x; }
   double& operator[](int i) { return (i <= 0) ? x : y; }
   double operator[](int i) const { return (i <= 0) ? x : y; }
-  ON_2dVector& operator*=(double d) { x *= d; y *= d; return *this; }
-  ON_2dVector& operator/=(double d) { x /= d; y /= d; return *this; }
-  ON_2dVector& operator+=(const ON_2dVector& v) { x += v.x; y += v.y; return *this; }
-  ON_2dVector& operator-=(const ON_2dVector& v) { x -= v.x; y -= v.y; return *this; }
+  ON_2dVector& operator*=(double d) {
+    x *= d;
+    y *= d;
+    return *this;
+  }
+  ON_2dVector& operator/=(double d) {
+    x /= d;
+    y /= d;
+    return *this;
+  }
+  ON_2dVector& operator+=(const ON_2dVector& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  ON_2dVector& operator-=(const ON_2dVector& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   ON_2dVector operator-() const { return ON_2dVector(-x, -y); }
   ON_2dVector operator*(double d) const { return ON_2dVector(x * d, y * d); }
   ON_2dVector operator/(double d) const { return ON_2dVector(x / d, y / d); }
@@ -154,7 +233,10 @@ public:
   bool operator==(const ON_2dVector& v) const { return x == v.x && y == v.y; }
   bool operator!=(const ON_2dVector& v) const { return !(*this == v); }
   bool IsValid() const { return ON_IsValid(x) && ON_IsValid(y); }
-  void Set(double xx, double yy) { x = xx; y = yy; }
+  void Set(double xx, double yy) {
+    x = xx;
+    y = yy;
+  }
   double Length() const;
   double LengthSquared() const { return x * x + y * y; }
   bool Unitize();
@@ -162,13 +244,16 @@ public:
   bool IsTiny(double tiny_tol = ON_ZERO_TOLERANCE) const;
   bool IsZero() const { return x == 0.0 && y == 0.0; }
   void Zero() { x = y = 0.0; }
-  void Reverse() { x = -x; y = -y; }
+  void Reverse() {
+    x = -x;
+    y = -y;
+  }
   bool PerpendicularTo(const ON_2dVector& v);  // rotates v by +90 degrees
   void Transform(const ON_Xform&);
 };
 
 class ON_CLASS ON_3dVector {
-public:
+ public:
   double x = 0.0, y = 0.0, z = 0.0;
   ON_3dVector() = default;
   constexpr ON_3dVector(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
@@ -185,10 +270,30 @@ public:
   double& operator[](unsigned int i) { return (*this)[static_cast<int>(i)]; }
   double operator[](unsigned int i) const { return (*this)[static_cast<int>(i)]; }
   ON_3dVector& operator=(const ON_3fVector& v);
-  ON_3dVector& operator*=(double d) { x *= d; y *= d; z *= d; return *this; }
-  ON_3dVector& operator/=(double d) { x /= d; y /= d; z /= d; return *this; }
-  ON_3dVector& operator+=(const ON_3dVector& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  ON_3dVector& operator-=(const ON_3dVector& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+  ON_3dVector& operator*=(double d) {
+    x *= d;
+    y *= d;
+    z *= d;
+    return *this;
+  }
+  ON_3dVector& operator/=(double d) {
+    x /= d;
+    y /= d;
+    z /= d;
+    return *this;
+  }
+  ON_3dVector& operator+=(const ON_3dVector& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  ON_3dVector& operator-=(const ON_3dVector& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
   ON_3dVector operator-() const { return ON_3dVector(-x, -y, -z); }
   ON_3dVector operator*(double d) const { return ON_3dVector(x * d, y * d, z * d); }
   ON_3dVector operator/(double d) const { return ON_3dVector(x / d, y / d, z / d); }
@@ -200,7 +305,11 @@ public:
   bool operator==(const ON_3dVector& v) const { return x == v.x && y == v.y && z == v.z; }
   bool operator!=(const ON_3dVector& v) const { return !(*this == v); }
   bool IsValid() const { return ON_IsValid(x) && ON_IsValid(y) && ON_IsValid(z); }
-  void Set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; }
+  void Set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+  }
   double Length() const;
   double LengthSquared() const { return x * x + y * y + z * z; }
   double MaximumCoordinate() const;
@@ -214,7 +323,11 @@ public:
   bool IsTiny(double tiny_tol = ON_ZERO_TOLERANCE) const;
   bool IsZero() const { return x == 0.0 && y == 0.0 && z == 0.0; }
   void Zero() { x = y = z = 0.0; }
-  void Reverse() { x = -x; y = -y; z = -z; }
+  void Reverse() {
+    x = -x;
+    y = -y;
+    z = -z;
+  }
   double Fuzz(double tolerance = ON_ZERO_TOLERANCE) const;
   // 1: parallel, -1: anti-parallel, 0: neither (angle tolerance in radians).
   int IsParallelTo(const ON_3dVector& v, double angle_tolerance = ON_PI / 180.0) const;
@@ -229,20 +342,27 @@ public:
 };
 
 class ON_CLASS ON_2fPoint {
-public:
+ public:
   float x = 0.0f, y = 0.0f;
   ON_2fPoint() = default;
   constexpr ON_2fPoint(float xx, float yy) : x(xx), y(yy) {}
   constexpr ON_2fPoint(double xx, double yy) : x(static_cast<float>(xx)), y(static_cast<float>(yy)) {}
   explicit ON_2fPoint(const ON_2dPoint& p) : x(static_cast<float>(p.x)), y(static_cast<float>(p.y)) {}
-  ON_2fPoint& operator=(const ON_2dPoint& p) { x = static_cast<float>(p.x); y = static_cast<float>(p.y); return *this; }
+  ON_2fPoint& operator=(const ON_2dPoint& p) {
+    x = static_cast<float>(p.x);
+    y = static_cast<float>(p.y);
+    return *this;
+  }
   operator float*() { return &x; }
   operator const float*() const { return &x; }
   float& operator[](int i) { return (i <= 0) ? x : y; }
   float operator[](int i) const { return (i <= 0) ? x : y; }
   bool operator==(const ON_2fPoint& p) const { return x == p.x && y == p.y; }
   bool operator!=(const ON_2fPoint& p) const { return !(*this == p); }
-  void Set(float xx, float yy) { x = xx; y = yy; }
+  void Set(float xx, float yy) {
+    x = xx;
+    y = yy;
+  }
   void Zero() { x = y = 0.0f; }
   bool IsValid() const { return ON_IsValidFloat(x) && ON_IsValidFloat(y); }
   double DistanceTo(const ON_2fPoint& p) const;
@@ -250,7 +370,7 @@ public:
 };
 
 class ON_CLASS ON_2fVector {
-public:
+ public:
   float x = 0.0f, y = 0.0f;
   ON_2fVector() = default;
   constexpr ON_2fVector(float xx, float yy) : x(xx), y(yy) {}
@@ -259,14 +379,17 @@ public:
   operator const float*() const { return &x; }
   bool operator==(const ON_2fVector& v) const { return x == v.x && y == v.y; }
   bool operator!=(const ON_2fVector& v) const { return !(*this == v); }
-  void Set(float xx, float yy) { x = xx; y = yy; }
+  void Set(float xx, float yy) {
+    x = xx;
+    y = yy;
+  }
   void Zero() { x = y = 0.0f; }
   double Length() const;
   bool Unitize();
 };
 
 class ON_CLASS ON_3fPoint {
-public:
+ public:
   float x = 0.0f, y = 0.0f, z = 0.0f;
   ON_3fPoint() = default;
   constexpr ON_3fPoint(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
@@ -274,19 +397,33 @@ public:
       : x(static_cast<float>(xx)), y(static_cast<float>(yy)), z(static_cast<float>(zz)) {}
   explicit ON_3fPoint(const float* p) : x(p ? p[0] : 0.0f), y(p ? p[1] : 0.0f), z(p ? p[2] : 0.0f) {}
   explicit ON_3fPoint(const double* p)
-      : x(p ? static_cast<float>(p[0]) : 0.0f), y(p ? static_cast<float>(p[1]) : 0.0f), z(p ? static_cast<float>(p[2]) : 0.0f) {}
+      : x(p ? static_cast<float>(p[0]) : 0.0f),
+        y(p ? static_cast<float>(p[1]) : 0.0f),
+        z(p ? static_cast<float>(p[2]) : 0.0f) {}
   explicit ON_3fPoint(const ON_3dPoint& p)
       : x(static_cast<float>(p.x)), y(static_cast<float>(p.y)), z(static_cast<float>(p.z)) {}
   ON_3fPoint& operator=(const ON_3dPoint& p) {
-    x = static_cast<float>(p.x); y = static_cast<float>(p.y); z = static_cast<float>(p.z);
+    x = static_cast<float>(p.x);
+    y = static_cast<float>(p.y);
+    z = static_cast<float>(p.z);
     return *this;
   }
   operator float*() { return &x; }
   operator const float*() const { return &x; }
   float& operator[](int i) { return (i <= 0) ? x : ((i >= 2) ? z : y); }
   float operator[](int i) const { return (i <= 0) ? x : ((i >= 2) ? z : y); }
-  ON_3fPoint& operator*=(float d) { x *= d; y *= d; z *= d; return *this; }
-  ON_3fPoint& operator+=(const ON_3fPoint& p) { x += p.x; y += p.y; z += p.z; return *this; }
+  ON_3fPoint& operator*=(float d) {
+    x *= d;
+    y *= d;
+    z *= d;
+    return *this;
+  }
+  ON_3fPoint& operator+=(const ON_3fPoint& p) {
+    x += p.x;
+    y += p.y;
+    z += p.z;
+    return *this;
+  }
   ON_3fPoint& operator+=(const ON_3fVector& v);
   ON_3fPoint operator+(const ON_3fPoint& p) const { return ON_3fPoint(x + p.x, y + p.y, z + p.z); }
   ON_3fPoint operator+(const ON_3fVector& v) const;
@@ -295,14 +432,18 @@ public:
   bool operator==(const ON_3fPoint& p) const { return x == p.x && y == p.y && z == p.z; }
   bool operator!=(const ON_3fPoint& p) const { return !(*this == p); }
   bool IsValid() const { return ON_IsValidFloat(x) && ON_IsValidFloat(y) && ON_IsValidFloat(z); }
-  void Set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
+  void Set(float xx, float yy, float zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+  }
   void Zero() { x = y = z = 0.0f; }
   double DistanceTo(const ON_3fPoint& p) const;
   void Transform(const ON_Xform&);
 };
 
 class ON_CLASS ON_3fVector {
-public:
+ public:
   float x = 0.0f, y = 0.0f, z = 0.0f;
   ON_3fVector() = default;
   constexpr ON_3fVector(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
@@ -312,7 +453,9 @@ public:
   explicit ON_3fVector(const ON_3dVector& v)
       : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)), z(static_cast<float>(v.z)) {}
   ON_3fVector& operator=(const ON_3dVector& v) {
-    x = static_cast<float>(v.x); y = static_cast<float>(v.y); z = static_cast<float>(v.z);
+    x = static_cast<float>(v.x);
+    y = static_cast<float>(v.y);
+    z = static_cast<float>(v.z);
     return *this;
   }
   operator float*() { return &x; }
@@ -323,18 +466,31 @@ public:
   ON_3fVector operator*(float d) const { return ON_3fVector(x * d, y * d, z * d); }
   ON_3fVector operator+(const ON_3fVector& v) const { return ON_3fVector(x + v.x, y + v.y, z + v.z); }
   ON_3fVector operator-(const ON_3fVector& v) const { return ON_3fVector(x - v.x, y - v.y, z - v.z); }
-  ON_3fVector& operator+=(const ON_3fVector& v) { x += v.x; y += v.y; z += v.z; return *this; }
+  ON_3fVector& operator+=(const ON_3fVector& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
   float operator*(const ON_3fVector& v) const { return x * v.x + y * v.y + z * v.z; }
   bool operator==(const ON_3fVector& v) const { return x == v.x && y == v.y && z == v.z; }
   bool operator!=(const ON_3fVector& v) const { return !(*this == v); }
   bool IsValid() const { return ON_IsValidFloat(x) && ON_IsValidFloat(y) && ON_IsValidFloat(z); }
-  void Set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
+  void Set(float xx, float yy, float zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+  }
   void Zero() { x = y = z = 0.0f; }
   bool IsZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
   double Length() const;
   bool Unitize();
   bool IsUnitVector() const;
-  void Reverse() { x = -x; y = -y; z = -z; }
+  void Reverse() {
+    x = -x;
+    y = -y;
+    z = -z;
+  }
   void Transform(const ON_Xform&);
 };
 

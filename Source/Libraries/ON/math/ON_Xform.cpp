@@ -21,14 +21,28 @@ ON_Xform::ON_Xform(const float m[4][4]) {
     for (int j = 0; j < 4; ++j) m_xform[i][j] = m[i][j];
 }
 ON_Xform::ON_Xform(const double* m) {
-  if (m) std::memcpy(m_xform, m, sizeof(m_xform));
-  else *this = ON_Xform();
+  if (m)
+    std::memcpy(m_xform, m, sizeof(m_xform));
+  else
+    *this = ON_Xform();
 }
 ON_Xform::ON_Xform(const ON_3dPoint& P, const ON_3dVector& X, const ON_3dVector& Y, const ON_3dVector& Z) {
-  m_xform[0][0] = X.x; m_xform[1][0] = X.y; m_xform[2][0] = X.z; m_xform[3][0] = 0.0;
-  m_xform[0][1] = Y.x; m_xform[1][1] = Y.y; m_xform[2][1] = Y.z; m_xform[3][1] = 0.0;
-  m_xform[0][2] = Z.x; m_xform[1][2] = Z.y; m_xform[2][2] = Z.z; m_xform[3][2] = 0.0;
-  m_xform[0][3] = P.x; m_xform[1][3] = P.y; m_xform[2][3] = P.z; m_xform[3][3] = 1.0;
+  m_xform[0][0] = X.x;
+  m_xform[1][0] = X.y;
+  m_xform[2][0] = X.z;
+  m_xform[3][0] = 0.0;
+  m_xform[0][1] = Y.x;
+  m_xform[1][1] = Y.y;
+  m_xform[2][1] = Y.z;
+  m_xform[3][1] = 0.0;
+  m_xform[0][2] = Z.x;
+  m_xform[1][2] = Z.y;
+  m_xform[2][2] = Z.z;
+  m_xform[3][2] = 0.0;
+  m_xform[0][3] = P.x;
+  m_xform[1][3] = P.y;
+  m_xform[2][3] = P.z;
+  m_xform[3][3] = 1.0;
 }
 ON_Xform& ON_Xform::operator=(const double m[4][4]) {
   std::memcpy(m_xform, m, sizeof(m_xform));
@@ -181,13 +195,25 @@ void ON_Xform::Rotation(double s, double c, ON_3dVector axis, ON_3dPoint center)
   Identity();
   if (!axis.Unitize()) return;
   // Snap values that are off by round-off so exact quarter turns stay exact.
-  if (std::fabs(s) <= ON_EPSILON && std::fabs(std::fabs(c) - 1.0) <= ON_EPSILON) { s = 0.0; c = (c < 0.0) ? -1.0 : 1.0; }
-  if (std::fabs(c) <= ON_EPSILON && std::fabs(std::fabs(s) - 1.0) <= ON_EPSILON) { c = 0.0; s = (s < 0.0) ? -1.0 : 1.0; }
+  if (std::fabs(s) <= ON_EPSILON && std::fabs(std::fabs(c) - 1.0) <= ON_EPSILON) {
+    s = 0.0;
+    c = (c < 0.0) ? -1.0 : 1.0;
+  }
+  if (std::fabs(c) <= ON_EPSILON && std::fabs(std::fabs(s) - 1.0) <= ON_EPSILON) {
+    c = 0.0;
+    s = (s < 0.0) ? -1.0 : 1.0;
+  }
   if (s == 0.0 && c == 1.0) return;
   const double t = 1.0 - c, x = axis.x, y = axis.y, z = axis.z;
-  m_xform[0][0] = t * x * x + c;     m_xform[0][1] = t * x * y - s * z; m_xform[0][2] = t * x * z + s * y;
-  m_xform[1][0] = t * x * y + s * z; m_xform[1][1] = t * y * y + c;     m_xform[1][2] = t * y * z - s * x;
-  m_xform[2][0] = t * x * z - s * y; m_xform[2][1] = t * y * z + s * x; m_xform[2][2] = t * z * z + c;
+  m_xform[0][0] = t * x * x + c;
+  m_xform[0][1] = t * x * y - s * z;
+  m_xform[0][2] = t * x * z + s * y;
+  m_xform[1][0] = t * x * y + s * z;
+  m_xform[1][1] = t * y * y + c;
+  m_xform[1][2] = t * y * z - s * x;
+  m_xform[2][0] = t * x * z - s * y;
+  m_xform[2][1] = t * y * z + s * x;
+  m_xform[2][2] = t * z * z + c;
   for (int i = 0; i < 3; ++i)
     m_xform[i][3] = center[i] - (m_xform[i][0] * center.x + m_xform[i][1] * center.y + m_xform[i][2] * center.z);
 }
@@ -211,16 +237,28 @@ bool ON_Xform::Rotation(ON_3dVector start, ON_3dVector end, ON_3dPoint center) {
   Rotation(s, c, axis, center);
   return true;
 }
-void ON_Xform::Rotation(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
-                        const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1) {
+void ON_Xform::Rotation(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0, const ON_3dVector& X1,
+                        const ON_3dVector& Y1, const ON_3dVector& Z1) {
   // F0 takes frame 0 coordinates out, F1 puts them into frame 1.
   ON_Xform F0, F1;
-  F0[0][0] = X0.x; F0[0][1] = X0.y; F0[0][2] = X0.z;
-  F0[1][0] = Y0.x; F0[1][1] = Y0.y; F0[1][2] = Y0.z;
-  F0[2][0] = Z0.x; F0[2][1] = Z0.y; F0[2][2] = Z0.z;
-  F1[0][0] = X1.x; F1[0][1] = Y1.x; F1[0][2] = Z1.x;
-  F1[1][0] = X1.y; F1[1][1] = Y1.y; F1[1][2] = Z1.y;
-  F1[2][0] = X1.z; F1[2][1] = Y1.z; F1[2][2] = Z1.z;
+  F0[0][0] = X0.x;
+  F0[0][1] = X0.y;
+  F0[0][2] = X0.z;
+  F0[1][0] = Y0.x;
+  F0[1][1] = Y0.y;
+  F0[1][2] = Y0.z;
+  F0[2][0] = Z0.x;
+  F0[2][1] = Z0.y;
+  F0[2][2] = Z0.z;
+  F1[0][0] = X1.x;
+  F1[0][1] = Y1.x;
+  F1[0][2] = Z1.x;
+  F1[1][0] = X1.y;
+  F1[1][1] = Y1.y;
+  F1[1][2] = Z1.y;
+  F1[2][0] = X1.z;
+  F1[2][1] = Y1.z;
+  F1[2][2] = Z1.z;
   *this = F1 * F0;
 }
 void ON_Xform::Rotation(const ON_3dPoint& P0, const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
@@ -237,12 +275,12 @@ void ON_Xform::Rotation(const ON_Plane& plane0, const ON_Plane& plane1) {
 }
 
 bool ON_Xform::ChangeBasis(const ON_Plane& plane0, const ON_Plane& plane1) {
-  return ChangeBasis(plane0.origin, plane0.xaxis, plane0.yaxis, plane0.zaxis, plane1.origin, plane1.xaxis,
-                     plane1.yaxis, plane1.zaxis);
+  return ChangeBasis(plane0.origin, plane0.xaxis, plane0.yaxis, plane0.zaxis, plane1.origin, plane1.xaxis, plane1.yaxis,
+                     plane1.zaxis);
 }
 
-bool ON_Xform::ChangeBasis(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
-                           const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1) {
+bool ON_Xform::ChangeBasis(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0, const ON_3dVector& X1,
+                           const ON_3dVector& Y1, const ON_3dVector& Z1) {
   // Q = a0*X0 + b0*Y0 + c0*Z0 = a1*X1 + b1*Y1 + c1*Z1. With M1 = [X1 Y1 Z1] and
   // M0 = [X0 Y0 Z0], (a1,b1,c1) = (M1^T M1)^-1 M1^T M0 (a0,b0,c0): solve the
   // Gram system by Gauss-Jordan elimination with partial pivoting.
@@ -312,12 +350,24 @@ void ON_Xform::PlanarProjection(const ON_Plane& plane) {
 void ON_Xform::Shear(const ON_Plane& plane, const ON_3dVector& x1, const ON_3dVector& y1, const ON_3dVector& z1) {
   ON_Xform t0, t1, s0(1), s1(1);
   t0.Translation(ON_origin - plane.origin);
-  s0.m_xform[0][0] = plane.xaxis.x; s0.m_xform[0][1] = plane.xaxis.y; s0.m_xform[0][2] = plane.xaxis.z;
-  s0.m_xform[1][0] = plane.yaxis.x; s0.m_xform[1][1] = plane.yaxis.y; s0.m_xform[1][2] = plane.yaxis.z;
-  s0.m_xform[2][0] = plane.zaxis.x; s0.m_xform[2][1] = plane.zaxis.y; s0.m_xform[2][2] = plane.zaxis.z;
-  s1.m_xform[0][0] = x1.x; s1.m_xform[0][1] = y1.x; s1.m_xform[0][2] = z1.x;
-  s1.m_xform[1][0] = x1.y; s1.m_xform[1][1] = y1.y; s1.m_xform[1][2] = z1.y;
-  s1.m_xform[2][0] = x1.z; s1.m_xform[2][1] = y1.z; s1.m_xform[2][2] = z1.z;
+  s0.m_xform[0][0] = plane.xaxis.x;
+  s0.m_xform[0][1] = plane.xaxis.y;
+  s0.m_xform[0][2] = plane.xaxis.z;
+  s0.m_xform[1][0] = plane.yaxis.x;
+  s0.m_xform[1][1] = plane.yaxis.y;
+  s0.m_xform[1][2] = plane.yaxis.z;
+  s0.m_xform[2][0] = plane.zaxis.x;
+  s0.m_xform[2][1] = plane.zaxis.y;
+  s0.m_xform[2][2] = plane.zaxis.z;
+  s1.m_xform[0][0] = x1.x;
+  s1.m_xform[0][1] = y1.x;
+  s1.m_xform[0][2] = z1.x;
+  s1.m_xform[1][0] = x1.y;
+  s1.m_xform[1][1] = y1.y;
+  s1.m_xform[1][2] = z1.y;
+  s1.m_xform[2][0] = x1.z;
+  s1.m_xform[2][1] = y1.z;
+  s1.m_xform[2][2] = z1.z;
   t1.Translation(plane.origin - ON_origin);
   *this = t1 * s1 * s0 * t0;
 }
@@ -370,9 +420,7 @@ double InvertInPlace(const double a[4][4], double inv[4][4], double* min_pivot) 
 }
 }  // namespace
 
-double ON_Xform::Determinant(double* min_pivot) const {
-  return InvertInPlace(m_xform, nullptr, min_pivot);
-}
+double ON_Xform::Determinant(double* min_pivot) const { return InvertInPlace(m_xform, nullptr, min_pivot); }
 
 bool ON_Xform::Invert(double* pivot) {
   double inv[4][4];

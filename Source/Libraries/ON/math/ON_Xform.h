@@ -6,7 +6,7 @@
 class ON_Plane;
 
 class ON_CLASS ON_Xform {
-public:
+ public:
   double m_xform[4][4];
 
   // Zero matrix except m_xform[3][3] = 1.
@@ -23,7 +23,10 @@ public:
   double* operator[](int i) { return m_xform[i]; }
   const double* operator[](int i) const { return m_xform[i]; }
   ON_Xform& operator=(const double m[4][4]);
-  ON_Xform& operator=(int d) { Diagonal(static_cast<double>(d)); return *this; }
+  ON_Xform& operator=(int d) {
+    Diagonal(static_cast<double>(d));
+    return *this;
+  }
   bool operator==(const ON_Xform& x) const;
   bool operator!=(const ON_Xform& x) const { return !(*this == x); }
 
@@ -31,7 +34,7 @@ public:
   ON_Xform operator+(const ON_Xform& rhs) const;
   ON_Xform operator-(const ON_Xform& rhs) const;
   ON_2dPoint operator*(const ON_2dPoint& p) const;
-  ON_3dPoint operator*(const ON_3dPoint& p) const;   // with homogeneous divide
+  ON_3dPoint operator*(const ON_3dPoint& p) const;  // with homogeneous divide
   ON_4dPoint operator*(const ON_4dPoint& p) const;
   ON_2dVector operator*(const ON_2dVector& v) const;
   ON_3dVector operator*(const ON_3dVector& v) const;  // upper 3x3 only
@@ -44,7 +47,7 @@ public:
   // +1 preserves orientation, -1 reverses it, 0 for a non-similarity.
   int IsSimilarity() const;
 
-  void Zero();           // all zero except m_xform[3][3] = 1 (as the default constructor)
+  void Zero();  // all zero except m_xform[3][3] = 1 (as the default constructor)
   void Identity();
   void Diagonal(double d);
   void Scale(double x_scale, double y_scale, double z_scale);
@@ -60,8 +63,8 @@ public:
   // Rotation taking start_direction to end_direction about center.
   bool Rotation(ON_3dVector start_direction, ON_3dVector end_direction, ON_3dPoint rotation_center);
   // Maps the orthonormal frame X0,Y0,Z0 to X1,Y1,Z1.
-  void Rotation(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
-                const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1);
+  void Rotation(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0, const ON_3dVector& X1,
+                const ON_3dVector& Y1, const ON_3dVector& Z1);
   void Rotation(const ON_3dPoint& P0, const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
                 const ON_3dPoint& P1, const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1);
   // Maps plane0 to plane1 (points move with the planes).
@@ -69,8 +72,8 @@ public:
   // Change of coordinates: if P = plane0.origin + a0*X0 + b0*Y0 + c0*Z0
   // = plane1.origin + a1*X1 + b1*Y1 + c1*Z1, maps (a0,b0,c0) to (a1,b1,c1).
   bool ChangeBasis(const ON_Plane& plane0, const ON_Plane& plane1);
-  bool ChangeBasis(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
-                   const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1);
+  bool ChangeBasis(const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0, const ON_3dVector& X1,
+                   const ON_3dVector& Y1, const ON_3dVector& Z1);
   bool ChangeBasis(const ON_3dPoint& P0, const ON_3dVector& X0, const ON_3dVector& Y0, const ON_3dVector& Z0,
                    const ON_3dPoint& P1, const ON_3dVector& X1, const ON_3dVector& Y1, const ON_3dVector& Z1);
   void PlanarProjection(const ON_Plane& plane);

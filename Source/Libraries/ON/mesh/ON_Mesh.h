@@ -26,9 +26,9 @@ struct ON_CLASS ON_MeshFace {
 };
 
 struct ON_CLASS ON_MeshTopologyVertex {
-  int m_tope_count = 0;        // edges at this topological vertex
+  int m_tope_count = 0;  // edges at this topological vertex
   const int* m_topei = nullptr;
-  int m_v_count = 0;           // mesh vertices at this location
+  int m_v_count = 0;  // mesh vertices at this location
   const int* m_vi = nullptr;
 };
 
@@ -50,9 +50,8 @@ struct ON_CLASS ON_MeshTopologyFace {
 
 // Connectivity of a mesh: vertices at the same location (exactly equal
 // coordinates) are one topological vertex.
-class ON_CLASS ON_MeshTopology
-{
-public:
+class ON_CLASS ON_MeshTopology {
+ public:
   ON_MeshTopology() = default;
   ON_MeshTopology(const ON_MeshTopology&) = delete;
   ON_MeshTopology& operator=(const ON_MeshTopology&) = delete;
@@ -72,26 +71,25 @@ public:
   bool IsManifold() const;
 
   const ON_Mesh* m_mesh = nullptr;
-  ON_SimpleArray<int> m_topv_map; // mesh vertex index -> topological vertex index
+  ON_SimpleArray<int> m_topv_map;  // mesh vertex index -> topological vertex index
   ON_SimpleArray<ON_MeshTopologyVertex> m_topv;
   ON_SimpleArray<ON_MeshTopologyEdge> m_tope;
   ON_SimpleArray<ON_MeshTopologyFace> m_topf;
 
-private:
+ private:
   // Storage behind the m_vi, m_topei and m_topfi pointers.
   std::vector<int> m_vi_pool;
   std::vector<int> m_topei_pool;
   std::vector<int> m_topfi_pool;
 };
 
-class ON_CLASS ON_Mesh : public ON_Geometry
-{
+class ON_CLASS ON_Mesh : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Mesh);
 
-public:
+ public:
   ON_Mesh();
-  ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capacity,
-          bool has_vertex_normals, bool has_texture_coordinates);
+  ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capacity, bool has_vertex_normals,
+          bool has_texture_coordinates);
   ON_Mesh(const ON_Mesh& src);
   ON_Mesh& operator=(const ON_Mesh& src);
   ~ON_Mesh() override;
@@ -178,7 +176,7 @@ public:
   ON_Interval m_packed_tex_domain[2]{{0.0, 1.0}, {0.0, 1.0}};
   bool m_packed_tex_rotate = false;
 
-private:
+ private:
   void Internal_Copy(const ON_Mesh& src);
   bool Read_1(ON_BinaryArchive& file, int vcount);
   bool Read_2(ON_BinaryArchive& file, int vcount);
@@ -187,7 +185,7 @@ private:
 
   std::unique_ptr<ON_MeshParameters> m_mesh_parameters;
   std::unique_ptr<ON_MeshCurvatureStats> m_kstat[4];
-  int m_mesh_is_closed = 0; // 0 unknown, 1 closed, 2 open
+  int m_mesh_is_closed = 0;  // 0 unknown, 1 closed, 2 open
   float m_nbox[2][3] = {{0, 0, 0}, {0, 0, 0}};
   float m_tbox[2][2] = {{0, 0}, {0, 0}};
   mutable std::unique_ptr<ON_MeshTopology> m_top;

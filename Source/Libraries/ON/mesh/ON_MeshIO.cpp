@@ -14,16 +14,12 @@ namespace {
 
 // One compressed per-vertex array: empty (size 0) or exactly vcount elements.
 template <class T>
-bool ReadCompressedArray(ON_BinaryArchive& file, int vcount, ON_SimpleArray<T>& a)
-{
+bool ReadCompressedArray(ON_BinaryArchive& file, int vcount, ON_SimpleArray<T>& a) {
   a.Empty();
   size_t sz = 0;
-  if (!file.ReadCompressedBufferSize(&sz))
-    return false;
-  if (sz == 0)
-    return true;
-  if (sz != static_cast<size_t>(vcount) * sizeof(T))
-    return false;
+  if (!file.ReadCompressedBufferSize(&sz)) return false;
+  if (sz == 0) return true;
+  if (sz != static_cast<size_t>(vcount) * sizeof(T)) return false;
   a.SetCapacity(static_cast<size_t>(vcount));
   a.SetCount(vcount);
   int bad_crc = 0;
@@ -35,23 +31,19 @@ bool ReadCompressedArray(ON_BinaryArchive& file, int vcount, ON_SimpleArray<T>& 
 }
 
 template <class T>
-bool WriteCompressedArray(ON_BinaryArchive& file, int vcount, const ON_SimpleArray<T>& a)
-{
+bool WriteCompressedArray(ON_BinaryArchive& file, int vcount, const ON_SimpleArray<T>& a) {
   const int n = (a.Count() == vcount) ? vcount : 0;
   return file.WriteCompressedBuffer(static_cast<size_t>(n) * sizeof(T), n > 0 ? a.Array() : nullptr);
 }
 
-bool ReadCurvatureArray(ON_BinaryArchive& file, ON_SimpleArray<ON_SurfaceCurvature>& a)
-{
+bool ReadCurvatureArray(ON_BinaryArchive& file, ON_SimpleArray<ON_SurfaceCurvature>& a) {
   a.Empty();
   int count = 0;
-  if (!file.ReadArrayCount(&count, 16))
-    return false;
+  if (!file.ReadArrayCount(&count, 16)) return false;
   a.SetCapacity(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     ON_SurfaceCurvature k;
-    if (!file.ReadDouble(&k.k1) || !file.ReadDouble(&k.k2))
-      return false;
+    if (!file.ReadDouble(&k.k1) || !file.ReadDouble(&k.k2)) return false;
     a.Append(k);
   }
   return true;
@@ -59,57 +51,44 @@ bool ReadCurvatureArray(ON_BinaryArchive& file, ON_SimpleArray<ON_SurfaceCurvatu
 
 // Skips an optional record kept in an anonymous chunk, or reads it with fn.
 template <class Fn>
-bool ReadAnonymousChunk(ON_BinaryArchive& file, Fn fn)
-{
+bool ReadAnonymousChunk(ON_BinaryArchive& file, Fn fn) {
   unsigned int tcode = 0;
   ON__INT64 value = 0;
-  if (!file.BeginRead3dmBigChunk(&tcode, &value))
-    return false;
+  if (!file.BeginRead3dmBigChunk(&tcode, &value)) return false;
   bool rc = (tcode == TCODE_ANONYMOUS_CHUNK) && fn();
-  if (!file.EndRead3dmChunk())
-    rc = false;
+  if (!file.EndRead3dmChunk()) rc = false;
   return rc;
 }
 
-} // namespace
+}  // namespace
 
-bool ON_Mesh::ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount)
-{
+bool ON_Mesh::ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount) {
   (void)vcount;
   int i_size = 0;
-  if (!file.ReadInt(&i_size))
-    return false;
-  if (i_size != 1 && i_size != 2 && i_size != 4)
-    return fcount == 0;
-  if (!file.CountFits(fcount, 4.0 * i_size))
-    return false;
+  if (!file.ReadInt(&i_size)) return false;
+  if (i_size != 1 && i_size != 2 && i_size != 4) return fcount == 0;
+  if (!file.CountFits(fcount, 4.0 * i_size)) return false;
   m_F.SetCapacity(static_cast<size_t>(fcount));
   m_F.SetCount(0);
   for (int i = 0; i < fcount; ++i) {
     ON_MeshFace f;
     if (i_size == 1) {
       unsigned char c[4];
-      if (!file.ReadChar(4, c))
-        return false;
-      for (int k = 0; k < 4; ++k)
-        f.vi[k] = c[k];
+      if (!file.ReadChar(4, c)) return false;
+      for (int k = 0; k < 4; ++k) f.vi[k] = c[k];
     } else if (i_size == 2) {
       unsigned short s[4];
-      if (!file.ReadShort(4, s))
-        return false;
-      for (int k = 0; k < 4; ++k)
-        f.vi[k] = s[k];
+      if (!file.ReadShort(4, s)) return false;
+      for (int k = 0; k < 4; ++k) f.vi[k] = s[k];
     } else {
-      if (!file.ReadInt(4, f.vi))
-        return false;
+      if (!file.ReadInt(4, f.vi)) return false;
     }
     m_F.Append(f);
   }
   return true;
 }
 
-bool ON_Mesh::WriteFaceArray(ON_BinaryArchive& file) const
-{
+bool ON_Mesh::WriteFaceArray(ON_BinaryArchive& file) const {
   const int vcount = VertexCount();
   const int i_size = vcount < 256 ? 1 : (vcount < 65536 ? 2 : 4);
   bool rc = file.WriteInt(i_size);
@@ -130,23 +109,19 @@ bool ON_Mesh::WriteFaceArray(ON_BinaryArchive& file) const
   return rc;
 }
 
-bool ON_Mesh::Read_1(ON_BinaryArchive& file, int)
-{
-  return file.ReadArray(m_V) && file.ReadArray(m_N) && file.ReadArray(m_T) &&
-         ReadCurvatureArray(file, m_K) && file.ReadArray(m_C);
+bool ON_Mesh::Read_1(ON_BinaryArchive& file, int) {
+  return file.ReadArray(m_V) && file.ReadArray(m_N) && file.ReadArray(m_T) && ReadCurvatureArray(file, m_K) &&
+         file.ReadArray(m_C);
 }
 
-bool ON_Mesh::Read_2(ON_BinaryArchive& file, int vcount)
-{
-  if (vcount <= 0)
-    return true;
+bool ON_Mesh::Read_2(ON_BinaryArchive& file, int vcount) {
+  if (vcount <= 0) return true;
   return ReadCompressedArray(file, vcount, m_V) && ReadCompressedArray(file, vcount, m_N) &&
          ReadCompressedArray(file, vcount, m_T) && ReadCompressedArray(file, vcount, m_K) &&
          ReadCompressedArray(file, vcount, m_C);
 }
 
-bool ON_Mesh::Write(ON_BinaryArchive& file) const
-{
+bool ON_Mesh::Write(ON_BinaryArchive& file) const {
   const int vcount = VertexCount();
   const int fcount = FaceCount();
   bool rc = file.Write3dmChunkVersion(3, 4);
@@ -197,8 +172,7 @@ bool ON_Mesh::Write(ON_BinaryArchive& file) const
     rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
     if (rc) {
       rc = m_mesh_parameters->Write(file);
-      if (!file.EndWrite3dmChunk())
-        rc = false;
+      if (!file.EndWrite3dmChunk()) rc = false;
     }
   }
   for (int i = 0; rc && i < 4; ++i) {
@@ -208,8 +182,7 @@ bool ON_Mesh::Write(ON_BinaryArchive& file) const
       rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
       if (rc) {
         rc = m_kstat[i]->Write(file);
-        if (!file.EndWrite3dmChunk())
-          rc = false;
+        if (!file.EndWrite3dmChunk()) rc = false;
       }
     }
   }
@@ -230,18 +203,15 @@ bool ON_Mesh::Write(ON_BinaryArchive& file) const
   return rc;
 }
 
-bool ON_Mesh::Read(ON_BinaryArchive& file)
-{
+bool ON_Mesh::Read(ON_BinaryArchive& file) {
   Destroy();
   int major = 0, minor = 0;
   bool rc = file.Read3dmChunkVersion(&major, &minor);
-  if (!rc || (major != 1 && major != 3))
-    return false;
+  if (!rc || (major != 1 && major != 3)) return false;
 
   int vcount = 0, fcount = 0;
   rc = file.ReadInt(&vcount) && file.ReadInt(&fcount);
-  if (!rc || vcount < 0 || fcount < 0)
-    return false;
+  if (!rc || vcount < 0 || fcount < 0) return false;
   if (rc) rc = file.ReadInterval(m_packed_tex_domain[0]);
   if (rc) rc = file.ReadInterval(m_packed_tex_domain[1]);
   if (rc) rc = file.ReadInterval(m_srf_domain[0]);
@@ -253,24 +223,21 @@ bool ON_Mesh::Read(ON_BinaryArchive& file)
   if (rc) rc = file.ReadFloat(4, &m_tbox[0][0]);
   int closed = -1;
   if (rc) rc = file.ReadInt(&closed);
-  if (rc)
-    m_mesh_is_closed = (closed == 0) ? 2 : ((closed == 1 || closed == 2) ? 1 : 0);
+  if (rc) m_mesh_is_closed = (closed == 0) ? 2 : ((closed == 1 || closed == 2) ? 1 : 0);
 
   unsigned char b = 0;
   if (rc) rc = file.ReadChar(&b);
   if (rc && b) {
     auto mp = std::make_unique<ON_MeshParameters>();
     rc = ReadAnonymousChunk(file, [&] { return mp->Read(file); });
-    if (rc)
-      m_mesh_parameters = std::move(mp);
+    if (rc) m_mesh_parameters = std::move(mp);
   }
   for (int i = 0; rc && i < 4; ++i) {
     rc = file.ReadChar(&b);
     if (rc && b) {
       auto ks = std::make_unique<ON_MeshCurvatureStats>();
       rc = ReadAnonymousChunk(file, [&] { return ks->Read(file); });
-      if (rc)
-        m_kstat[i] = std::move(ks);
+      if (rc) m_kstat[i] = std::move(ks);
     }
   }
 
@@ -296,8 +263,7 @@ bool ON_Mesh::Read(ON_BinaryArchive& file)
           m_S.SetCount(static_cast<int>(sz / sizeof(ON_2dPoint)));
           int bad_crc = 0;
           rc = file.ReadCompressedBuffer(sz, m_S.Array(), &bad_crc);
-          if (!rc || m_S.Count() != vcount)
-            m_S.Destroy();
+          if (!rc || m_S.Count() != vcount) m_S.Destroy();
         }
       }
     }
@@ -310,14 +276,12 @@ bool ON_Mesh::Read(ON_BinaryArchive& file)
           // n-gons: this kernel keeps the faces only.
           bool has_ngons = false;
           rc = file.ReadBool(&has_ngons);
-          if (rc && has_ngons)
-            rc = ReadAnonymousChunk(file, [] { return true; });
+          if (rc && has_ngons) rc = ReadAnonymousChunk(file, [] { return true; });
           if (rc && minor >= 7) {
             // Double precision copies of the vertices: the floats are kept.
             bool has_doubles = false;
             rc = file.ReadBool(&has_doubles);
-            if (rc && has_doubles)
-              rc = ReadAnonymousChunk(file, [] { return true; });
+            if (rc && has_doubles) rc = ReadAnonymousChunk(file, [] { return true; });
             if (rc && minor >= 8) {
               ON_BoundingBox vertex_box;
               rc = file.ReadBoundingBox(vertex_box);
@@ -328,7 +292,6 @@ bool ON_Mesh::Read(ON_BinaryArchive& file)
     }
   }
 
-  if (!rc)
-    Destroy();
+  if (!rc) Destroy();
   return rc;
 }

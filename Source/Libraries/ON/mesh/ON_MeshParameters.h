@@ -11,9 +11,8 @@ struct ON_CLASS ON_SurfaceCurvature {
   double k2 = 0.0;
 };
 
-class ON_CLASS ON_MeshParameters
-{
-public:
+class ON_CLASS ON_MeshParameters {
+ public:
   ON_MeshParameters() = default;
   bool operator==(const ON_MeshParameters& other) const;
   bool operator!=(const ON_MeshParameters& other) const { return !(*this == other); }
@@ -33,7 +32,7 @@ public:
   bool m_bRefine = true;
   bool m_bJaggedSeams = false;
   unsigned char m_mesher = 0;
-  int m_texture_range = 2; // packed, scaled
+  int m_texture_range = 2;  // packed, scaled
   double m_tolerance = 0.0;
   double m_relative_tolerance = 0.0;
   double m_min_tolerance = 0.0;
@@ -45,12 +44,11 @@ public:
   double m_grid_angle = 20.0 * ON_PI / 180.0;
   double m_grid_amplification = 1.0;
   double m_refine_angle = 20.0 * ON_PI / 180.0;
-  int m_face_type = 0; // 0 = quads and triangles, 1 = triangles, 2 = quads
+  int m_face_type = 0;  // 0 = quads and triangles, 1 = triangles, 2 = quads
 };
 
-class ON_CLASS ON_MeshCurvatureStats
-{
-public:
+class ON_CLASS ON_MeshCurvatureStats {
+ public:
   void Destroy() { *this = ON_MeshCurvatureStats(); }
   bool Write(ON_BinaryArchive& file) const;
   bool Read(ON_BinaryArchive& file);
@@ -66,9 +64,8 @@ public:
 };
 
 // Which texture mapping made a mesh's texture coordinates.
-class ON_CLASS ON_MappingTag
-{
-public:
+class ON_CLASS ON_MappingTag {
+ public:
   void Default() { *this = ON_MappingTag(); }
   bool Write(ON_BinaryArchive& archive) const;
   bool Read(ON_BinaryArchive& archive);

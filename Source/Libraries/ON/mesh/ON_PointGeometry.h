@@ -4,11 +4,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Point : public ON_Geometry
-{
+class ON_CLASS ON_Point : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Point);
 
-public:
+ public:
   ON_Point() = default;
   ON_Point(const ON_3dPoint& pt) : point(pt) {}
   ON_Point(double x, double y, double z) : point(x, y, z) {}
@@ -34,11 +33,10 @@ public:
   ON_3dPoint point{0.0, 0.0, 0.0};
 };
 
-class ON_CLASS ON_PointCloud : public ON_Geometry
-{
+class ON_CLASS ON_PointCloud : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_PointCloud);
 
-public:
+ public:
   ON_PointCloud() = default;
   explicit ON_PointCloud(int capacity);
   ON_PointCloud(const ON_PointCloud&) = default;
@@ -73,8 +71,8 @@ public:
   ON_3dPointArray m_P;
   ON_Plane m_plane;
   ON_BoundingBox m_bbox;
-  unsigned int m_flags = 0; // bit 1: ordered, bit 2: has plane
+  unsigned int m_flags = 0;  // bit 1: ordered, bit 2: has plane
   ON_SimpleArray<ON_3dVector> m_N;
   ON_SimpleArray<ON_Color> m_C;
-  ON_SimpleArray<double> m_V; // point values (newer files)
+  ON_SimpleArray<double> m_V;  // point values (newer files)
 };

@@ -18,9 +18,7 @@ bool IsNilId(const ON_UUID& id) {
   return SameId(id, nil);
 }
 
-bool IdLess::operator()(const ON_UUID& a, const ON_UUID& b) const {
-  return std::memcmp(&a, &b, sizeof(ON_UUID)) < 0;
-}
+bool IdLess::operator()(const ON_UUID& a, const ON_UUID& b) const { return std::memcmp(&a, &b, sizeof(ON_UUID)) < 0; }
 
 ON_UUID NewId() {
   ON_UUID id;
@@ -49,8 +47,8 @@ ONX_Model_UserData::ONX_Model_UserData(const ONX_Model_UserData&) = default;
 ONX_Model_UserData& ONX_Model_UserData::operator=(const ONX_Model_UserData&) = default;
 
 void ONX_Model_UserData::Dump(ON_TextLog& dump) const {
-  dump.Print("user table: %d bytes, 3dm version %d, openNURBS version %d\n",
-             static_cast<int>(m_goo.m_value), m_usertable_3dm_version, m_usertable_opennurbs_version);
+  dump.Print("user table: %d bytes, 3dm version %d, openNURBS version %d\n", static_cast<int>(m_goo.m_value),
+             m_usertable_3dm_version, m_usertable_opennurbs_version);
 }
 
 ONX_Model_Object::ONX_Model_Object() : m_bDeleteObject(false), m_object(NULL), m_ref_count(NULL) {}
@@ -215,8 +213,7 @@ int ONX_Model::DimStyleIndex(ON_UUID dimstyle_uuid) const {
 }
 
 int ONX_Model::HatchPatternIndex(ON_UUID pattern_uuid) const {
-  return FindById(m_hatch_pattern_table, pattern_uuid,
-                  [](const ON_HatchPattern& p) { return p.m_hatchpattern_id; });
+  return FindById(m_hatch_pattern_table, pattern_uuid, [](const ON_HatchPattern& p) { return p.m_hatchpattern_id; });
 }
 
 int ONX_Model::LightIndex(ON_UUID light_uuid) const {
@@ -310,8 +307,7 @@ void AuditIds(Auditor& a, Table& table, const char* table_name, AuditCode code, 
 }
 
 template <class Table, class Index>
-void AuditIndices(Auditor& a, Table& table, const char* table_name, const char* field, AuditCode code,
-                  Index index_of) {
+void AuditIndices(Auditor& a, Table& table, const char* table_name, const char* field, AuditCode code, Index index_of) {
   for (int i = 0; i < table.Count(); ++i) {
     int& index = index_of(table[i]);
     if (index != i && a.Problem(code, true, "%s[%d].%s is %d", table_name, i, field, index)) index = i;
@@ -320,16 +316,14 @@ void AuditIndices(Auditor& a, Table& table, const char* table_name, const char* 
 
 }  // namespace
 
-int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog* text_log,
-                     ON_SimpleArray<int>* warnings) {
+int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog* text_log, ON_SimpleArray<int>* warnings) {
   Auditor a(bAttemptRepair, text_log, warnings);
 
   for (int i = 0; i < m_bitmap_table.Count(); ++i) {
     if (!m_bitmap_table[i]) a.Problem(kNullBitmap, false, "m_bitmap_table[%d] is null", i);
   }
   for (int i = 0; i < m_history_record_table.Count(); ++i) {
-    if (!m_history_record_table[i])
-      a.Problem(kNullHistoryRecord, false, "m_history_record_table[%d] is null", i);
+    if (!m_history_record_table[i]) a.Problem(kNullHistoryRecord, false, "m_history_record_table[%d] is null", i);
   }
 
   AuditIds(a, m_texture_mapping_table, "m_texture_mapping_table", kMappingId,
@@ -383,13 +377,12 @@ int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog* text_lo
     if (IsNilId(attr.m_uuid)) {
       if (a.Problem(kObjectId, true, "m_object_table[%d] has no id", i)) attr.m_uuid = NewId();
     } else if (object_ids.count(attr.m_uuid)) {
-      if (a.Problem(kObjectId, true, "m_object_table[%d] has the id of an earlier object", i))
-        attr.m_uuid = NewId();
+      if (a.Problem(kObjectId, true, "m_object_table[%d] has the id of an earlier object", i)) attr.m_uuid = NewId();
     }
     object_ids.insert(attr.m_uuid);
     if (attr.m_layer_index < 0 || attr.m_layer_index >= (layer_count > 0 ? layer_count : 1)) {
-      if (a.Problem(kObjectLayer, true, "m_object_table[%d] has layer index %d of %d layers", i,
-                    attr.m_layer_index, layer_count))
+      if (a.Problem(kObjectLayer, true, "m_object_table[%d] has layer index %d of %d layers", i, attr.m_layer_index,
+                    layer_count))
         attr.m_layer_index = 0;
     }
     if (attr.m_material_index < -1 || attr.m_material_index >= m_material_table.Count()) {
@@ -446,4 +439,3 @@ void ONX_Model::Dump(ON_TextLog& dump) const {
     m_object_table[i].Dump(dump);
   }
 }
-

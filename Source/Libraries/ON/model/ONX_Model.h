@@ -125,8 +125,7 @@ class ON_CLASS ONX_Model {
   // model) or a negative value when a problem cannot be repaired. Each problem
   // is written as one line to text_log. With bAttemptRepair false nothing is
   // changed.
-  int Audit(bool bAttemptRepair, int* repair_count, ON_TextLog* text_log,
-            ON_SimpleArray<int>* warnings);
+  int Audit(bool bAttemptRepair, int* repair_count, ON_TextLog* text_log, ON_SimpleArray<int>* warnings);
 
   bool IsValid(ON_TextLog* text_log = NULL) const;
   void Dump(ON_TextLog& dump) const;
@@ -187,7 +186,6 @@ class ON_CLASS ONX_Model {
   // Object records whose data could not be read although the file structure
   // around them was sound; they are left out of the model.
   int m_damaged_object_count;
-
 };
 
 // The last problem a reader described in its error log ("ERROR: ..." lines),

@@ -58,8 +58,10 @@ int ModelReader::ReadOneObject(ON_Object** object) {
   }
   if (rc == 3) {
     const int skipped_after = m_archive.SkippedObjectCount();
-    if (skipped_after > skipped_before) m_last_skipped_class = m_archive.SkippedClassIds().back();
-    else m_last_skipped_class = ON_nil_uuid;
+    if (skipped_after > skipped_before)
+      m_last_skipped_class = m_archive.SkippedClassIds().back();
+    else
+      m_last_skipped_class = ON_nil_uuid;
   }
   if (rc != 1) {
     delete *object;
@@ -232,15 +234,9 @@ bool ModelReader::Run() {
       case TCODE_LINETYPE_TABLE:
         rc = ReadTable<ON_Linetype>(TCODE_LINETYPE_RECORD, m_model.m_linetype_table, "linetype");
         break;
-      case TCODE_LAYER_TABLE:
-        rc = ReadTable<ON_Layer>(TCODE_LAYER_RECORD, m_model.m_layer_table, "layer");
-        break;
-      case TCODE_GROUP_TABLE:
-        rc = ReadTable<ON_Group>(TCODE_GROUP_RECORD, m_model.m_group_table, "group");
-        break;
-      case TCODE_FONT_TABLE:
-        rc = ReadTable<ON_Font>(TCODE_FONT_RECORD, m_model.m_font_table, "font");
-        break;
+      case TCODE_LAYER_TABLE: rc = ReadTable<ON_Layer>(TCODE_LAYER_RECORD, m_model.m_layer_table, "layer"); break;
+      case TCODE_GROUP_TABLE: rc = ReadTable<ON_Group>(TCODE_GROUP_RECORD, m_model.m_group_table, "group"); break;
+      case TCODE_FONT_TABLE: rc = ReadTable<ON_Font>(TCODE_FONT_RECORD, m_model.m_font_table, "font"); break;
       case TCODE_DIMSTYLE_TABLE:
         rc = ReadTable<ON_DimStyle>(TCODE_DIMSTYLE_RECORD, m_model.m_dimstyle_table, "dimension style");
         break;
@@ -255,15 +251,9 @@ bool ModelReader::Run() {
         rc = ReadPointerTable<ON_HistoryRecord>(TCODE_HISTORYRECORD_RECORD, m_model.m_history_record_table,
                                                 "history record");
         break;
-      case TCODE_LIGHT_TABLE:
-        rc = ReadRecords(TCODE_LIGHT_RECORD, [this] { return ReadLightRecord(); });
-        break;
-      case TCODE_OBJECT_TABLE:
-        rc = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); });
-        break;
-      case TCODE_USER_TABLE:
-        rc = ReadUserTable();
-        break;
+      case TCODE_LIGHT_TABLE: rc = ReadRecords(TCODE_LIGHT_RECORD, [this] { return ReadLightRecord(); }); break;
+      case TCODE_OBJECT_TABLE: rc = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }); break;
+      case TCODE_USER_TABLE: rc = ReadUserTable(); break;
       case TCODE_ENDOFFILE:
         rc = ReadEndMark(value);
         end_mark = rc;
@@ -421,8 +411,7 @@ bool ModelReader::ReadLightRecord() {
   ON_Object* object = NULL;
   ON_3dmObjectAttributes attributes;
   bool skipped = false, damaged = false;
-  if (!ReadRecordBody(TCODE_LIGHT_RECORD_ATTRIBUTES, TCODE_LIGHT_RECORD_END, &object, attributes, &skipped,
-                      &damaged)) {
+  if (!ReadRecordBody(TCODE_LIGHT_RECORD_ATTRIBUTES, TCODE_LIGHT_RECORD_END, &object, attributes, &skipped, &damaged)) {
     delete object;
     return false;
   }
@@ -556,4 +545,3 @@ bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   ON_FileClose(fp);
   return rc;
 }
-

@@ -57,8 +57,8 @@ struct V1Extras {
 // Reads attribute chunks up to and including the TCODE_ENDOFTABLE chunk that
 // ends them (or the end of the enclosing chunk). With another stop_tcode the
 // attributes end before the first chunk of that type, which is left unread.
-static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, V1Extras& extras,
-                             int layer_count, unsigned int stop_tcode = TCODE_ENDOFTABLE) {
+static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, V1Extras& extras, int layer_count,
+                             unsigned int stop_tcode = TCODE_ENDOFTABLE) {
   // Rhino 1 xdata naming the layer of a hidden or locked object
   // (RhHidePrevLayer, RhFreezePrevLayer) is not applied: rhino3dm keeps such
   // objects on the layer of their layer reference, visible.
@@ -75,25 +75,20 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
       case TCODE_LAYERREF:
         if (value >= 0 && value < layer_count) attr.m_layer_index = static_cast<int>(value);
         break;
-      case TCODE_RGBDISPLAY:
-        attr.m_color = ColorFromRgb(value);
-        break;
+      case TCODE_RGBDISPLAY: attr.m_color = ColorFromRgb(value); break;
       case TCODE_NAME: {
         std::string s;
         if (ReadV1String(a, s) && !s.empty()) attr.m_name = Wide(s);
         break;
       }
-      case TCODE_OPENNURBS_OBJECT | TCODE_CRC | 0x7FFD:
-        a.ReadUuid(attr.m_uuid);
-        break;
+      case TCODE_OPENNURBS_OBJECT | TCODE_CRC | 0x7FFD: a.ReadUuid(attr.m_uuid); break;
       case TCODE_DISP_CPLINES:
         if (value > 0 && value <= 0x7FFFFFFF) attr.m_wire_density = static_cast<int>(value);
         break;
       case TCODE_XDATA: {
         int sizeof_id = 0, sizeof_data = 0;
         if (!a.ReadInt(&sizeof_id) || !a.ReadInt(&sizeof_data)) break;
-        if (sizeof_id < 0 || sizeof_data < 0 || !a.CountFits(double(sizeof_id) + sizeof_data, 1))
-          break;
+        if (sizeof_id < 0 || sizeof_data < 0 || !a.CountFits(double(sizeof_id) + sizeof_data, 1)) break;
         std::string id(static_cast<std::size_t>(sizeof_id), '\0');
         if (sizeof_id > 0 && !a.ReadByte(id.size(), &id[0])) break;
         id = id.c_str();
@@ -107,8 +102,7 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (!a.EndRead3dmChunk(true)) return false;
     if (tcode == TCODE_ENDOFTABLE) return true;
@@ -139,8 +133,8 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
         std::string created, edited;
         int zero = 0;
         rc = ReadV1String(m_archive, created) && m_archive.ReadTime(h.m_create_time) && m_archive.ReadInt(&zero) &&
-             ReadV1String(m_archive, edited) && m_archive.ReadTime(h.m_last_edit_time) &&
-             m_archive.ReadInt(&zero) && m_archive.ReadInt(&h.m_revision_count);
+             ReadV1String(m_archive, edited) && m_archive.ReadTime(h.m_last_edit_time) && m_archive.ReadInt(&zero) &&
+             m_archive.ReadInt(&h.m_revision_count);
         h.m_sCreatedBy = Wide(created);
         h.m_sLastEditedBy = Wide(edited);
         rc = true;  // a damaged summary only loses the summary
@@ -158,43 +152,26 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
         }
         break;
       }
-      case TCODE_LAYER:
-        rc = ReadV1Layer();
-        break;
-      case TCODE_RH_POINT:
-        rc = ReadV1Point();
-        break;
-      case TCODE_MESH_OBJECT:
-        rc = ReadV1Mesh();
-        break;
-      case TCODE_RH_SPOTLIGHT:
-        rc = ReadV1SpotLight();
-        break;
+      case TCODE_LAYER: rc = ReadV1Layer(); break;
+      case TCODE_RH_POINT: rc = ReadV1Point(); break;
+      case TCODE_MESH_OBJECT: rc = ReadV1Mesh(); break;
+      case TCODE_RH_SPOTLIGHT: rc = ReadV1SpotLight(); break;
       case TCODE_LEGACY_CRV:
       case TCODE_LEGACY_FAC:
-      case TCODE_LEGACY_SHL:
-        rc = ReadV1Legacy(tcode);
-        break;
-      case TCODE_RHINOIO_OBJECT_NURBS_CURVE:
-        skip_as(ON_ClassId::ClassId("ON_NurbsCurve"));
-        break;
+      case TCODE_LEGACY_SHL: rc = ReadV1Legacy(tcode); break;
+      case TCODE_RHINOIO_OBJECT_NURBS_CURVE: skip_as(ON_ClassId::ClassId("ON_NurbsCurve")); break;
       case TCODE_RHINOIO_OBJECT_NURBS_SURFACE:
-      case TCODE_RHINOIO_OBJECT_BREP:
-        skip_as(ON_ClassId::ClassId("ON_Brep"));
-        break;
+      case TCODE_RHINOIO_OBJECT_BREP: skip_as(ON_ClassId::ClassId("ON_Brep")); break;
       case TCODE_TEXT_BLOCK:
       case TCODE_ANNOTATION_LEADER:
       case TCODE_LINEAR_DIMENSION:
       case TCODE_ANGULAR_DIMENSION:
-      case TCODE_RADIAL_DIMENSION:
-        skip_as(nullptr);
-        break;
+      case TCODE_RADIAL_DIMENSION: skip_as(nullptr); break;
       case TCODE_ENDOFFILE:
         rc = ReadEndMark(value);
         if (!m_archive.EndRead3dmChunk()) return false;
         return rc;
-      default:
-        break;
+      default: break;
     }
     if (!m_archive.EndRead3dmChunk(true)) rc = false;
     if (!rc || !m_structure_ok) {
@@ -259,15 +236,12 @@ bool ModelReader::ReadV1Layer() {
         if (ReadV1String(m_archive, name, 10000)) layer.SetLayerName(Wide(name).Array());
         break;
       }
-      case TCODE_RGB:
-        layer.SetColor(ColorFromRgb(value));
-        break;
+      case TCODE_RGB: layer.SetColor(ColorFromRgb(value)); break;
       case TCODE_LAYERSTATE:
-        layer.SetVisible(value != 1);          // 1 hidden
-        layer.SetLocked(value == 2);           // 2 locked
+        layer.SetVisible(value != 1);  // 1 hidden
+        layer.SetLocked(value == 2);   // 2 locked
         break;
-      default:
-        break;
+      default: break;
     }
     if (!m_archive.EndRead3dmChunk(true)) return false;
     if (tcode == TCODE_ENDOFTABLE) break;
@@ -403,4 +377,3 @@ bool ModelReader::ReadV1SpotLight() {
 }
 
 }  // namespace onx_internal
-

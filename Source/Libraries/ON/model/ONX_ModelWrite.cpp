@@ -33,16 +33,13 @@ class ModelWriter {
         !Table(TCODE_TEXTURE_MAPPING_TABLE, TCODE_TEXTURE_MAPPING_RECORD, m_model.m_texture_mapping_table))
       return false;
     if (!Table(TCODE_MATERIAL_TABLE, TCODE_MATERIAL_RECORD, m_model.m_material_table)) return false;
-    if (m_version >= 4 && !Table(TCODE_LINETYPE_TABLE, TCODE_LINETYPE_RECORD, m_model.m_linetype_table))
-      return false;
+    if (m_version >= 4 && !Table(TCODE_LINETYPE_TABLE, TCODE_LINETYPE_RECORD, m_model.m_linetype_table)) return false;
     if (!Table(TCODE_LAYER_TABLE, TCODE_LAYER_RECORD, m_model.m_layer_table)) return false;
     if (!Table(TCODE_GROUP_TABLE, TCODE_GROUP_RECORD, m_model.m_group_table)) return false;
     if (m_version >= 3 && !Table(TCODE_FONT_TABLE, TCODE_FONT_RECORD, m_model.m_font_table)) return false;
-    if (m_version >= 3 && !Table(TCODE_DIMSTYLE_TABLE, TCODE_DIMSTYLE_RECORD, m_model.m_dimstyle_table))
-      return false;
+    if (m_version >= 3 && !Table(TCODE_DIMSTYLE_TABLE, TCODE_DIMSTYLE_RECORD, m_model.m_dimstyle_table)) return false;
     if (!LightTable()) return false;
-    if (m_version >= 4 &&
-        !Table(TCODE_HATCHPATTERN_TABLE, TCODE_HATCHPATTERN_RECORD, m_model.m_hatch_pattern_table))
+    if (m_version >= 4 && !Table(TCODE_HATCHPATTERN_TABLE, TCODE_HATCHPATTERN_RECORD, m_model.m_hatch_pattern_table))
       return false;
     if (m_version >= 3 &&
         !Table(TCODE_INSTANCE_DEFINITION_TABLE, TCODE_INSTANCE_DEFINITION_RECORD, m_model.m_idef_table))
@@ -187,8 +184,7 @@ class ModelWriter {
 
 }  // namespace
 
-bool ONX_Model::Write(ON_BinaryArchive& archive, int version, const char* sStartSectionComment,
-                      ON_TextLog* error_log) {
+bool ONX_Model::Write(ON_BinaryArchive& archive, int version, const char* sStartSectionComment, ON_TextLog* error_log) {
   if (!archive.WriteMode()) {
     if (error_log) error_log->Print("ERROR: the archive is not open for writing\n");
     return false;
@@ -209,8 +205,7 @@ bool ONX_Model::Write(ON_BinaryArchive& archive, int version, const char* sStart
   return rc;
 }
 
-bool ONX_Model::Write(const char* filename, int version, const char* sStartSectionComment,
-                      ON_TextLog* error_log) {
+bool ONX_Model::Write(const char* filename, int version, const char* sStartSectionComment, ON_TextLog* error_log) {
   if (!filename || !filename[0]) return false;
   std::FILE* fp = ON_FileOpen(filename, "wb");
   if (!fp) {
@@ -226,8 +221,7 @@ bool ONX_Model::Write(const char* filename, int version, const char* sStartSecti
   return rc;
 }
 
-bool ONX_Model::Write(const wchar_t* filename, int version, const char* sStartSectionComment,
-                      ON_TextLog* error_log) {
+bool ONX_Model::Write(const wchar_t* filename, int version, const char* sStartSectionComment, ON_TextLog* error_log) {
   if (!filename || !filename[0]) return false;
   std::FILE* fp = ON_FileOpen(filename, L"wb");
   if (!fp) return false;
@@ -239,4 +233,3 @@ bool ONX_Model::Write(const wchar_t* filename, int version, const char* sStartSe
   if (0 != ON_FileClose(fp)) rc = false;
   return rc;
 }
-

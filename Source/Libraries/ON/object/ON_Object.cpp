@@ -23,8 +23,10 @@ ON_ClassId::ON_ClassId(const char* class_name, const char* baseclass_name, ON_Ob
       m_create(create),
       m_uuid(ON_UuidFromString(uuid)) {
   if (ON_UuidIsNil(m_uuid)) ON_Error(__FILE__, __LINE__, "class %s has an invalid uuid string", m_class_name);
-  if (ClassListTail() != nullptr) const_cast<ON_ClassId*>(ClassListTail())->m_next = this;
-  else ClassListHead() = this;
+  if (ClassListTail() != nullptr)
+    const_cast<ON_ClassId*>(ClassListTail())->m_next = this;
+  else
+    ClassListHead() = this;
   ClassListTail() = this;
 }
 
@@ -33,8 +35,10 @@ ON_ClassId::~ON_ClassId() {
   const ON_ClassId* prev = nullptr;
   for (const ON_ClassId* p = ClassListHead(); p; prev = p, p = p->m_next) {
     if (p != this) continue;
-    if (prev) const_cast<ON_ClassId*>(prev)->m_next = m_next;
-    else ClassListHead() = m_next;
+    if (prev)
+      const_cast<ON_ClassId*>(prev)->m_next = m_next;
+    else
+      ClassListHead() = m_next;
     if (ClassListTail() == this) ClassListTail() = prev;
     break;
   }
@@ -240,9 +244,7 @@ void ON_UnknownUserData::Dump(ON_TextLog& text_log) const {
   text_log.Print("\n%d bytes of data\n", m_sizeof_buffer);
   text_log.PopIndent();
 }
-unsigned int ON_UnknownUserData::SizeOf() const {
-  return sizeof(*this) + static_cast<unsigned int>(m_buffer.Count());
-}
+unsigned int ON_UnknownUserData::SizeOf() const { return sizeof(*this) + static_cast<unsigned int>(m_buffer.Count()); }
 bool ON_UnknownUserData::Write(ON_BinaryArchive& archive) const {
   return archive.WriteByte(static_cast<std::size_t>(m_buffer.Count()), m_buffer.Array());
 }

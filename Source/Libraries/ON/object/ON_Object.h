@@ -13,7 +13,7 @@ class ON_UserData;
 // One record per class: name, base class name, uuid and a factory. Records
 // link themselves into a process-wide list when their static is constructed.
 class ON_CLASS ON_ClassId {
-public:
+ public:
   ON_ClassId(const char* class_name, const char* baseclass_name, ON_Object* (*create)(), const char* uuid);
   ON_ClassId(const ON_ClassId&) = delete;
   ON_ClassId& operator=(const ON_ClassId&) = delete;
@@ -35,7 +35,7 @@ public:
   ON_Object* Create() const { return m_create ? m_create() : nullptr; }
   int Mark() const { return 0; }
 
-private:
+ private:
   const ON_ClassId* m_next = nullptr;
   mutable const ON_ClassId* m_pBaseClassId = nullptr;
   const char* m_class_name;
@@ -45,54 +45,54 @@ private:
 };
 
 #define ON_CLASS_RTTI(cls) (&cls::m_##cls##_class_id)
-#define ON_CLASS_ID(cls) ON_CLASS_RTTI(cls)->Uuid()
+#define ON_CLASS_ID(cls)   ON_CLASS_RTTI(cls)->Uuid()
 
 // Inside the class body of every class derived from ON_Object.
-#define ON_OBJECT_DECLARE(cls)                                          \
-public:                                                                 \
-  static const ON_ClassId m_##cls##_class_id;                           \
-  const ON_ClassId* ClassId() const override;                           \
-  static cls* Cast(ON_Object* p);                                       \
-  static const cls* Cast(const ON_Object* p);                           \
-  ON_Object* DuplicateObject() const override;                          \
-  cls* Duplicate() const;                                               \
-  bool CopyFrom(const ON_Object* src) override;                         \
-  static ON_Object* CreateNewObject_##cls();                            \
-                                                                        \
-public:
+#define ON_OBJECT_DECLARE(cls)                  \
+ public:                                        \
+  static const ON_ClassId m_##cls##_class_id;   \
+  const ON_ClassId* ClassId() const override;   \
+  static cls* Cast(ON_Object* p);               \
+  static const cls* Cast(const ON_Object* p);   \
+  ON_Object* DuplicateObject() const override;  \
+  cls* Duplicate() const;                       \
+  bool CopyFrom(const ON_Object* src) override; \
+  static ON_Object* CreateNewObject_##cls();    \
+                                                \
+ public:
 
-#define ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, createfn)                         \
-  const ON_ClassId cls::m_##cls##_class_id(#cls, #basecls, createfn, uuid);             \
-  const ON_ClassId* cls::ClassId() const { return &cls::m_##cls##_class_id; }           \
-  cls* cls::Cast(ON_Object* p) {                                                        \
-    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<cls*>(p) : nullptr; \
-  }                                                                                     \
-  const cls* cls::Cast(const ON_Object* p) {                                            \
+#define ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, createfn)                               \
+  const ON_ClassId cls::m_##cls##_class_id(#cls, #basecls, createfn, uuid);                     \
+  const ON_ClassId* cls::ClassId() const { return &cls::m_##cls##_class_id; }                   \
+  cls* cls::Cast(ON_Object* p) {                                                                \
+    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<cls*>(p) : nullptr;       \
+  }                                                                                             \
+  const cls* cls::Cast(const ON_Object* p) {                                                    \
     return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<const cls*>(p) : nullptr; \
-  }                                                                                     \
+  }                                                                                             \
   cls* cls::Duplicate() const { return static_cast<cls*>(DuplicateObject()); }
 
 // In one .cpp file for a concrete class (copy-constructible, default-constructible).
-#define ON_OBJECT_IMPLEMENT(cls, basecls, uuid)                                           \
-  ON_Object* cls::CreateNewObject_##cls() { return new cls(); }                         \
-  ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, cls::CreateNewObject_##cls)           \
-  ON_Object* cls::DuplicateObject() const { return new cls(*this); }                    \
-  bool cls::CopyFrom(const ON_Object* src) {                                            \
-    const cls* s = cls::Cast(src);                                                      \
-    if (s == nullptr) return false;                                                     \
-    *this = *s;                                                                         \
-    return true;                                                                        \
+#define ON_OBJECT_IMPLEMENT(cls, basecls, uuid)                               \
+  ON_Object* cls::CreateNewObject_##cls() { return new cls(); }               \
+  ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, cls::CreateNewObject_##cls) \
+  ON_Object* cls::DuplicateObject() const { return new cls(*this); }          \
+  bool cls::CopyFrom(const ON_Object* src) {                                  \
+    const cls* s = cls::Cast(src);                                            \
+    if (s == nullptr) return false;                                           \
+    *this = *s;                                                               \
+    return true;                                                              \
   }
 
 // For abstract classes: no factory, no duplication.
-#define ON_VIRTUAL_OBJECT_IMPLEMENT(cls, basecls, uuid)                                   \
-  ON_Object* cls::CreateNewObject_##cls() { return nullptr; }                           \
-  ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, nullptr)                              \
-  ON_Object* cls::DuplicateObject() const { return nullptr; }                           \
+#define ON_VIRTUAL_OBJECT_IMPLEMENT(cls, basecls, uuid)       \
+  ON_Object* cls::CreateNewObject_##cls() { return nullptr; } \
+  ON_OBJECT_IMPLEMENT_COMMON_(cls, basecls, uuid, nullptr)    \
+  ON_Object* cls::DuplicateObject() const { return nullptr; } \
   bool cls::CopyFrom(const ON_Object*) { return false; }
 
 class ON_CLASS ON_Object {
-public:
+ public:
   static const ON_ClassId m_ON_Object_class_id;
   virtual const ON_ClassId* ClassId() const;
   static ON_Object* Cast(ON_Object* p) { return p; }
@@ -133,7 +133,7 @@ public:
   void MoveUserData(ON_Object& source_object);
   void EmergencyDestroy() { m_userdata_list = nullptr; }
 
-private:
+ private:
   friend class ON_UserData;
   ON_UserData* m_userdata_list = nullptr;
 };
@@ -143,7 +143,7 @@ private:
 class ON_CLASS ON_UserData : public ON_Object {
   ON_OBJECT_DECLARE(ON_UserData);
 
-public:
+ public:
   ON_UserData();
   ON_UserData(const ON_UserData& src);
   ON_UserData& operator=(const ON_UserData& src);
@@ -160,12 +160,12 @@ public:
   ON_Object* Owner() const { return m_userdata_owner; }
   ON_UserData* Next() const { return m_userdata_next; }
 
-  ON_UUID m_userdata_uuid;      // identifies the type of data
-  ON_UUID m_application_uuid;   // the plug-in that wrote it
-  int m_userdata_copycount = 0; // 0: not copied with the object
-  ON_Xform m_userdata_xform;    // accumulated transformations
+  ON_UUID m_userdata_uuid;       // identifies the type of data
+  ON_UUID m_application_uuid;    // the plug-in that wrote it
+  int m_userdata_copycount = 0;  // 0: not copied with the object
+  ON_Xform m_userdata_xform;     // accumulated transformations
 
-private:
+ private:
   friend class ON_Object;
   ON_Object* m_userdata_owner = nullptr;
   ON_UserData* m_userdata_next = nullptr;
@@ -175,7 +175,7 @@ private:
 class ON_CLASS ON_UnknownUserData : public ON_UserData {
   ON_OBJECT_DECLARE(ON_UnknownUserData);
 
-public:
+ public:
   ON_UnknownUserData() = default;
   ON_UnknownUserData(const ON_UnknownUserData&) = default;
   ON_UnknownUserData& operator=(const ON_UnknownUserData&) = default;
@@ -199,7 +199,7 @@ public:
 class ON_CLASS ON_Geometry : public ON_Object {
   ON_OBJECT_DECLARE(ON_Geometry);
 
-public:
+ public:
   ON_Geometry() = default;
   ON_Geometry(const ON_Geometry&) = default;
   ON_Geometry& operator=(const ON_Geometry&) = default;
@@ -215,8 +215,7 @@ public:
   virtual int Dimension() const;
   // The base version transforms user data; geometry classes override and call it.
   virtual bool Transform(const ON_Xform& xform);
-  bool Rotate(double sin_angle, double cos_angle, const ON_3dVector& rotation_axis,
-              const ON_3dPoint& rotation_center);
+  bool Rotate(double sin_angle, double cos_angle, const ON_3dVector& rotation_axis, const ON_3dPoint& rotation_center);
   bool Rotate(double rotation_angle, const ON_3dVector& rotation_axis, const ON_3dPoint& rotation_center);
   bool Translate(const ON_3dVector& translation_vector);
   bool Scale(double scale_factor);

@@ -16,9 +16,8 @@ class ON_PolyCurve;
 
 // Meshes stored with an object, each under a uuid saying what it is for
 // (render, analysis, preview, ...). Meshes are shared between copies.
-class ON_CLASS ON_MeshCache
-{
-public:
+class ON_CLASS ON_MeshCache {
+ public:
   static const ON_UUID RenderMeshId;
   static const ON_UUID AnalysisMeshId;
   static const ON_UUID PreviewMeshId;
@@ -41,15 +40,14 @@ public:
   bool Write(ON_BinaryArchive& archive) const;
   bool Read(ON_BinaryArchive& archive);
 
-private:
+ private:
   std::vector<std::pair<ON_UUID, std::shared_ptr<ON_Mesh>>> m_items;
 };
 
-class ON_CLASS ON_Extrusion : public ON_Surface
-{
+class ON_CLASS ON_Extrusion : public ON_Surface {
   ON_OBJECT_DECLARE(ON_Extrusion);
 
-public:
+ public:
   ON_Extrusion();
   ON_Extrusion(const ON_Extrusion& src);
   ON_Extrusion& operator=(const ON_Extrusion& src);
@@ -164,11 +162,10 @@ public:
 
 // Version 5 files keep an extrusion's render and analysis meshes in this user
 // data instead of the record; ON_Extrusion::Mesh looks here too.
-class ON_CLASS ON_V5ExtrusionDisplayMeshCache : public ON_UserData
-{
+class ON_CLASS ON_V5ExtrusionDisplayMeshCache : public ON_UserData {
   ON_OBJECT_DECLARE(ON_V5ExtrusionDisplayMeshCache);
 
-public:
+ public:
   ON_V5ExtrusionDisplayMeshCache();
   ON_V5ExtrusionDisplayMeshCache(const ON_V5ExtrusionDisplayMeshCache&) = default;
   ON_V5ExtrusionDisplayMeshCache& operator=(const ON_V5ExtrusionDisplayMeshCache&) = default;

@@ -9,14 +9,12 @@
 
 class ON_NurbsCurve;
 
-class ON_CLASS ON_NurbsSurface : public ON_Surface
-{
+class ON_CLASS ON_NurbsSurface : public ON_Surface {
   ON_OBJECT_DECLARE(ON_NurbsSurface);
 
-public:
+ public:
   static ON_NurbsSurface* New();
-  static ON_NurbsSurface* New(int dimension, bool bIsRational, int order0, int order1, int cv_count0,
-                              int cv_count1);
+  static ON_NurbsSurface* New(int dimension, bool bIsRational, int order0, int order1, int cv_count0, int cv_count1);
 
   ON_NurbsSurface();
   ON_NurbsSurface(int dimension, bool bIsRational, int order0, int order1, int cv_count0, int cv_count1);
@@ -98,7 +96,7 @@ public:
   int m_cv_capacity = 0;
   double* m_cv = nullptr;
 
-private:
+ private:
   void CopyFrom(const ON_NurbsSurface& src);
   void SyncPointers();
 
@@ -110,5 +108,4 @@ private:
 // up to der_count on the span starting at knot[span] (openNURBS knot vector).
 // N receives (der_count+1) rows of order values. Returns the span index used.
 ON_DECL int ON_NurbsSpanIndex(int order, int cv_count, const double* knot, double t, int side);
-ON_DECL void ON_NurbsBasisDerivatives(int order, const double* knot, int span, double t, int der_count,
-                              double* N);
+ON_DECL void ON_NurbsBasisDerivatives(int order, const double* knot, int span, double t, int der_count, double* N);

@@ -4,11 +4,10 @@
 
 #include "ON_Surface.h"
 
-class ON_CLASS ON_PlaneSurface : public ON_Surface
-{
+class ON_CLASS ON_PlaneSurface : public ON_Surface {
   ON_OBJECT_DECLARE(ON_PlaneSurface);
 
-public:
+ public:
   ON_PlaneSurface() = default;
   explicit ON_PlaneSurface(const ON_Plane& plane);
   ON_PlaneSurface(const ON_PlaneSurface&) = default;
@@ -53,7 +52,7 @@ public:
 
   ON_Plane m_plane;
 
-protected:
+ protected:
   ON_Interval m_domain[2] = {ON_Interval(0.0, 1.0), ON_Interval(0.0, 1.0)};
   ON_Interval m_extents[2] = {ON_Interval(0.0, 1.0), ON_Interval(0.0, 1.0)};
 };

@@ -4,11 +4,10 @@
 
 #include "ON_Surface.h"
 
-class ON_CLASS ON_RevSurface : public ON_Surface
-{
+class ON_CLASS ON_RevSurface : public ON_Surface {
   ON_OBJECT_DECLARE(ON_RevSurface);
 
-public:
+ public:
   ON_RevSurface();
   ON_RevSurface(const ON_RevSurface& src);
   ON_RevSurface& operator=(const ON_RevSurface& src);

@@ -3,11 +3,10 @@
 
 #include "ON_Surface.h"
 
-class ON_CLASS ON_SumSurface : public ON_Surface
-{
+class ON_CLASS ON_SumSurface : public ON_Surface {
   ON_OBJECT_DECLARE(ON_SumSurface);
 
-public:
+ public:
   static ON_SumSurface* New();
 
   ON_SumSurface();

@@ -9,23 +9,12 @@ class ON_NurbsSurface;
 class ON_Brep;
 class ON_Mesh;
 
-class ON_CLASS ON_Surface : public ON_Geometry
-{
+class ON_CLASS ON_Surface : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Surface);
 
-public:
+ public:
   // Isoparametric classification of 2d curves (ON_BrepTrim::m_iso).
-  enum ISO
-  {
-    not_iso = 0,
-    x_iso = 1,
-    y_iso = 2,
-    W_iso = 3,
-    S_iso = 4,
-    E_iso = 5,
-    N_iso = 6,
-    iso_count = 7
-  };
+  enum ISO { not_iso = 0, x_iso = 1, y_iso = 2, W_iso = 3, S_iso = 4, E_iso = 5, N_iso = 6, iso_count = 7 };
 
   ON_Surface() = default;
   ON_Surface(const ON_Surface&) = default;
@@ -62,17 +51,16 @@ public:
 
   // Evaluation. v receives the point and then the partial derivatives
   // Ds, Dt, Dss, Dst, Dtt, ... each of Dimension() doubles, v_stride apart.
-  virtual bool Evaluate(double s, double t, int der_count, int v_stride, double* v,
-                        int quadrant = 0, int* hint = nullptr) const = 0;
+  virtual bool Evaluate(double s, double t, int der_count, int v_stride, double* v, int quadrant = 0,
+                        int* hint = nullptr) const = 0;
 
   ON_3dPoint PointAt(double s, double t) const;
   ON_3dVector NormalAt(double s, double t) const;
   bool EvPoint(double s, double t, ON_3dPoint& point, int quadrant = 0, int* hint = nullptr) const;
-  bool Ev1Der(double s, double t, ON_3dPoint& point, ON_3dVector& ds, ON_3dVector& dt,
-              int quadrant = 0, int* hint = nullptr) const;
-  bool Ev2Der(double s, double t, ON_3dPoint& point, ON_3dVector& ds, ON_3dVector& dt,
-              ON_3dVector& dss, ON_3dVector& dst, ON_3dVector& dtt, int quadrant = 0,
+  bool Ev1Der(double s, double t, ON_3dPoint& point, ON_3dVector& ds, ON_3dVector& dt, int quadrant = 0,
               int* hint = nullptr) const;
+  bool Ev2Der(double s, double t, ON_3dPoint& point, ON_3dVector& ds, ON_3dVector& dt, ON_3dVector& dss,
+              ON_3dVector& dst, ON_3dVector& dtt, int quadrant = 0, int* hint = nullptr) const;
   bool EvNormal(double s, double t, ON_3dPoint& point, ON_3dVector& normal, int quadrant = 0,
                 int* hint = nullptr) const;
   bool EvNormal(double s, double t, ON_3dVector& normal, int quadrant = 0, int* hint = nullptr) const;
@@ -88,10 +76,10 @@ public:
   ON_NurbsSurface* NurbsSurface(ON_NurbsSurface* pNurbsSurface = nullptr, double tolerance = 0.0,
                                 const ON_Interval* s_subdomain = nullptr,
                                 const ON_Interval* t_subdomain = nullptr) const;
-  virtual bool GetSurfaceParameterFromNurbFormParameter(double nurbs_s, double nurbs_t,
-                                                        double* surface_s, double* surface_t) const;
-  virtual bool GetNurbFormParameterFromSurfaceParameter(double surface_s, double surface_t,
-                                                        double* nurbs_s, double* nurbs_t) const;
+  virtual bool GetSurfaceParameterFromNurbFormParameter(double nurbs_s, double nurbs_t, double* surface_s,
+                                                        double* surface_t) const;
+  virtual bool GetNurbFormParameterFromSurfaceParameter(double surface_s, double surface_t, double* nurbs_s,
+                                                        double* nurbs_t) const;
 
   // One-face brep of the untrimmed surface; nullptr on failure.
   bool HasBrepForm() const override;
@@ -100,15 +88,14 @@ public:
   // ON_Geometry
   bool Transform(const ON_Xform& xform) override;
 
-protected:
+ protected:
   // Bounding box from a grid of evaluated points (for surfaces without a control net).
   bool SampledBBox(double* boxmin, double* boxmax, bool bGrowBox, int samples) const;
 };
 
 // Array of owned surface pointers (ON_Brep::m_S).
-class ON_CLASS ON_SurfaceArray : public ON_SimpleArray<ON_Surface*>
-{
-public:
+class ON_CLASS ON_SurfaceArray : public ON_SimpleArray<ON_Surface*> {
+ public:
   ON_SurfaceArray() = default;
   explicit ON_SurfaceArray(int initial_capacity);
   ON_SurfaceArray(const ON_SurfaceArray&) = delete;

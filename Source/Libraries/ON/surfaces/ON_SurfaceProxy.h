@@ -4,11 +4,10 @@
 
 #include "ON_Surface.h"
 
-class ON_CLASS ON_SurfaceProxy : public ON_Surface
-{
+class ON_CLASS ON_SurfaceProxy : public ON_Surface {
   ON_OBJECT_DECLARE(ON_SurfaceProxy);
 
-public:
+ public:
   ON_SurfaceProxy() = default;
   explicit ON_SurfaceProxy(const ON_Surface* surface);
   ON_SurfaceProxy(const ON_SurfaceProxy&) = default;
@@ -46,7 +45,7 @@ public:
   int GetNurbForm(ON_NurbsSurface& nurbs_surface, double tolerance = 0.0) const override;
   int HasNurbForm() const override;
 
-private:
+ private:
   const ON_Surface* m_surface = nullptr;
   bool m_bTransposed = false;
 };

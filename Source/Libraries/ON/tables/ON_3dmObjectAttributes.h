@@ -5,9 +5,8 @@
 #include "../object/ON_ObjectModel.h"
 
 // Per-viewport display material of an object.
-class ON_CLASS ON_DisplayMaterialRef
-{
-public:
+class ON_CLASS ON_DisplayMaterialRef {
+ public:
   ON_UUID m_viewport_id = ON_nil_uuid;
   ON_UUID m_display_material_id = ON_nil_uuid;
 
@@ -15,11 +14,10 @@ public:
   bool operator!=(const ON_DisplayMaterialRef& other) const { return !(*this == other); }
 };
 
-class ON_CLASS ON_3dmObjectAttributes : public ON_Object
-{
+class ON_CLASS ON_3dmObjectAttributes : public ON_Object {
   ON_OBJECT_DECLARE(ON_3dmObjectAttributes);
 
-public:
+ public:
   // Where an object lives.
   enum active_space { no_space = 0, model_space = 1, page_space = 2 };
 
@@ -86,7 +84,7 @@ public:
   bool m_bVisible;
   ON_SimpleArray<ON_DisplayMaterialRef> m_dmref;
 
-private:
+ private:
   bool ReadV1Layout(ON_BinaryArchive& file);
   bool ReadV5Layout(ON_BinaryArchive& file);
 

@@ -6,9 +6,8 @@
 
 #include <ctime>
 
-class ON_CLASS ON_3dmRevisionHistory
-{
-public:
+class ON_CLASS ON_3dmRevisionHistory {
+ public:
   ON_3dmRevisionHistory();
 
   void Default();
@@ -29,9 +28,8 @@ public:
   int m_revision_count;
 };
 
-class ON_CLASS ON_3dmNotes
-{
-public:
+class ON_CLASS ON_3dmNotes {
+ public:
   ON_3dmNotes();
 
   void Default();
@@ -51,9 +49,8 @@ public:
   int m_window_bottom;
 };
 
-class ON_CLASS ON_3dmApplication
-{
-public:
+class ON_CLASS ON_3dmApplication {
+ public:
   void Default();
   bool IsValid() const;
   bool IsEmpty() const;
@@ -67,9 +64,8 @@ public:
   ON_wString m_application_details;
 };
 
-class ON_CLASS ON_3dmProperties
-{
-public:
+class ON_CLASS ON_3dmProperties {
+ public:
   void Default();
 
   // Read and Write handle the records inside the properties table chunk

@@ -4,9 +4,8 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_3dmUnitsAndTolerances
-{
-public:
+class ON_CLASS ON_3dmUnitsAndTolerances {
+ public:
   ON_3dmUnitsAndTolerances();
 
   void Default();
@@ -26,9 +25,8 @@ public:
   ON_wString m_custom_unit_name;
 };
 
-class ON_CLASS ON_3dmSettings
-{
-public:
+class ON_CLASS ON_3dmSettings {
+ public:
   ON_3dmSettings();
 
   void Default();
@@ -54,7 +52,7 @@ public:
   int m_current_wire_density;
   double m_linetype_display_scale;
 
-private:
+ private:
   bool ReadV1(ON_BinaryArchive& archive);
   bool ReadV2(ON_BinaryArchive& archive);
 };

@@ -28,11 +28,10 @@ struct ON_WindowsRGBQUAD {
 };
 
 // Base of every bitmap class: identity and file name.
-class ON_CLASS ON_Bitmap : public ON_Object
-{
+class ON_CLASS ON_Bitmap : public ON_Object {
   ON_OBJECT_DECLARE(ON_Bitmap);
 
-public:
+ public:
   ON_Bitmap();
   ON_Bitmap(const ON_Bitmap&) = default;
   ON_Bitmap& operator=(const ON_Bitmap&) = default;
@@ -56,11 +55,10 @@ public:
 };
 
 // A device independent Windows bitmap: header, palette and pixel rows.
-class ON_CLASS ON_WindowsBitmap : public ON_Bitmap
-{
+class ON_CLASS ON_WindowsBitmap : public ON_Bitmap {
   ON_OBJECT_DECLARE(ON_WindowsBitmap);
 
-public:
+ public:
   ON_WindowsBitmap() = default;
   ON_WindowsBitmap(const ON_WindowsBitmap&) = default;
   ON_WindowsBitmap& operator=(const ON_WindowsBitmap&) = default;
@@ -94,27 +92,25 @@ public:
   std::vector<ON_WindowsRGBQUAD> m_palette;
   std::vector<unsigned char> m_image;
 
-private:
+ private:
   bool ReadHeader(ON_BinaryArchive& archive, ON_WindowsBITMAPINFOHEADER& header) const;
   bool WriteHeader(ON_BinaryArchive& archive) const;
 };
 
 // A Windows bitmap that also remembers the file it came from.
-class ON_CLASS ON_WindowsBitmapEx : public ON_WindowsBitmap
-{
+class ON_CLASS ON_WindowsBitmapEx : public ON_WindowsBitmap {
   ON_OBJECT_DECLARE(ON_WindowsBitmapEx);
 
-public:
+ public:
   bool Write(ON_BinaryArchive& archive) const override;
   bool Read(ON_BinaryArchive& archive) override;
 };
 
 // A file of any format (for example a texture image) kept byte for byte.
-class ON_CLASS ON_EmbeddedBitmap : public ON_Bitmap
-{
+class ON_CLASS ON_EmbeddedBitmap : public ON_Bitmap {
   ON_OBJECT_DECLARE(ON_EmbeddedBitmap);
 
-public:
+ public:
   ON_EmbeddedBitmap() = default;
   ON_EmbeddedBitmap(const ON_EmbeddedBitmap&) = default;
   ON_EmbeddedBitmap& operator=(const ON_EmbeddedBitmap&) = default;

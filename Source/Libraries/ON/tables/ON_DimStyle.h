@@ -3,13 +3,20 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_DimStyle : public ON_Object
-{
+class ON_CLASS ON_DimStyle : public ON_Object {
   ON_OBJECT_DECLARE(ON_DimStyle);
 
-public:
-  enum eArrowType { solidtriangle = 0, dot = 1, tick = 2, shorttriangle = 3, arrow = 4, rectangle = 5,
-                    longtriangle = 6, longertriangle = 7 };
+ public:
+  enum eArrowType {
+    solidtriangle = 0,
+    dot = 1,
+    tick = 2,
+    shorttriangle = 3,
+    arrow = 4,
+    rectangle = 5,
+    longtriangle = 6,
+    longertriangle = 7
+  };
 
   ON_DimStyle();
   ON_DimStyle(const ON_DimStyle&) = default;

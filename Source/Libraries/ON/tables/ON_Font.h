@@ -3,16 +3,11 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Font : public ON_Object
-{
+class ON_CLASS ON_Font : public ON_Object {
   ON_OBJECT_DECLARE(ON_Font);
 
-public:
-  enum {
-    face_name_size = 32,
-    normal_weight = 400,
-    heavy_weight = 700
-  };
+ public:
+  enum { face_name_size = 32, normal_weight = 400, heavy_weight = 700 };
 
   ON_Font();
   ON_Font(const ON_Font&) = default;
@@ -56,6 +51,6 @@ public:
   bool m_font_underlined;
   double m_linefeed_ratio;
 
-private:
+ private:
   bool ReadComponentLayout(ON_BinaryArchive& file);
 };

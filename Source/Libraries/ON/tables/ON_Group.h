@@ -3,11 +3,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Group : public ON_Object
-{
+class ON_CLASS ON_Group : public ON_Object {
   ON_OBJECT_DECLARE(ON_Group);
 
-public:
+ public:
   ON_Group();
   ON_Group(const ON_Group&) = default;
   ON_Group& operator=(const ON_Group&) = default;

@@ -4,9 +4,8 @@
 #include "../object/ON_ObjectModel.h"
 
 // One family of parallel dashed lines of a hatch pattern.
-class ON_CLASS ON_HatchLine
-{
-public:
+class ON_CLASS ON_HatchLine {
+ public:
   ON_HatchLine();
 
   bool Read(ON_BinaryArchive& archive);
@@ -20,11 +19,10 @@ public:
   ON_SimpleArray<double> m_dashes;
 };
 
-class ON_CLASS ON_HatchPattern : public ON_Object
-{
+class ON_CLASS ON_HatchPattern : public ON_Object {
   ON_OBJECT_DECLARE(ON_HatchPattern);
 
-public:
+ public:
   enum eFillType { ftSolid = 0, ftLines = 1, ftGradient = 2, ftLast = 3 };
 
   ON_HatchPattern();

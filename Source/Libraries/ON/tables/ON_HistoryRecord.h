@@ -4,11 +4,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_HistoryRecord : public ON_Object
-{
+class ON_CLASS ON_HistoryRecord : public ON_Object {
   ON_OBJECT_DECLARE(ON_HistoryRecord);
 
-public:
+ public:
   ON_HistoryRecord();
   ON_HistoryRecord(const ON_HistoryRecord&) = default;
   ON_HistoryRecord& operator=(const ON_HistoryRecord&) = default;

@@ -4,18 +4,12 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_InstanceDefinition : public ON_Geometry
-{
+class ON_CLASS ON_InstanceDefinition : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_InstanceDefinition);
 
-public:
+ public:
   // How the definition's objects are kept.
-  enum IDEF_UPDATE_TYPE {
-    static_def = 0,
-    embedded_def = 1,
-    linked_and_embedded_def = 2,
-    linked_def = 3
-  };
+  enum IDEF_UPDATE_TYPE { static_def = 0, embedded_def = 1, linked_and_embedded_def = 2, linked_def = 3 };
 
   ON_InstanceDefinition();
   ON_InstanceDefinition(const ON_InstanceDefinition&) = default;
@@ -64,15 +58,14 @@ public:
   ON_wString m_source_archive;
   bool m_source_bRelativePath;
 
-private:
+ private:
   bool ReadComponentLayout(ON_BinaryArchive& archive);
 };
 
-class ON_CLASS ON_InstanceRef : public ON_Geometry
-{
+class ON_CLASS ON_InstanceRef : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_InstanceRef);
 
-public:
+ public:
   ON_InstanceRef();
   ON_InstanceRef(const ON_InstanceRef&) = default;
   ON_InstanceRef& operator=(const ON_InstanceRef&) = default;

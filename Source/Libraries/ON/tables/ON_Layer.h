@@ -3,11 +3,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Layer : public ON_Object
-{
+class ON_CLASS ON_Layer : public ON_Object {
   ON_OBJECT_DECLARE(ON_Layer);
 
-public:
+ public:
   ON_Layer();
   ON_Layer(const ON_Layer&) = default;
   ON_Layer& operator=(const ON_Layer&) = default;

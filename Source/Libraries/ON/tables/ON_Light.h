@@ -3,11 +3,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Light : public ON_Geometry
-{
+class ON_CLASS ON_Light : public ON_Geometry {
   ON_OBJECT_DECLARE(ON_Light);
 
-public:
+ public:
   ON_Light();
   ON_Light(const ON_Light&) = default;
   ON_Light& operator=(const ON_Light&) = default;
@@ -51,7 +50,7 @@ public:
   ON_3dPoint m_location;
   ON_3dVector m_length;
   ON_3dVector m_width;
-  double m_spot_angle;   // degrees
+  double m_spot_angle;  // degrees
   double m_spot_exponent;
   double m_hotspot;
   ON_3dVector m_attenuation;

@@ -8,18 +8,16 @@ struct ON_LinetypeSegment {
   double m_length = 1.0;
   eSegType m_seg_type = stLine;
 
-  bool operator==(const ON_LinetypeSegment& other) const
-  {
+  bool operator==(const ON_LinetypeSegment& other) const {
     return m_length == other.m_length && m_seg_type == other.m_seg_type;
   }
   bool operator!=(const ON_LinetypeSegment& other) const { return !(*this == other); }
 };
 
-class ON_CLASS ON_Linetype : public ON_Object
-{
+class ON_CLASS ON_Linetype : public ON_Object {
   ON_OBJECT_DECLARE(ON_Linetype);
 
-public:
+ public:
   ON_Linetype();
   ON_Linetype(const ON_Linetype&) = default;
   ON_Linetype& operator=(const ON_Linetype&) = default;

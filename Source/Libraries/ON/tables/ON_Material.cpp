@@ -12,13 +12,9 @@ constexpr unsigned int kFirstComponentLayoutVersion = 2348833910U;
 
 }  // namespace
 
-ON_Material::ON_Material()
-{
-  Default();
-}
+ON_Material::ON_Material() { Default(); }
 
-void ON_Material::Default()
-{
+void ON_Material::Default() {
   m_material_id = ON_nil_uuid;
   m_material_index = -1;
   m_material_name.Destroy();
@@ -42,179 +38,143 @@ void ON_Material::Default()
 
 bool ON_Material::IsValid(ON_TextLog*) const { return true; }
 
-void ON_Material::Dump(ON_TextLog& dump) const
-{
+void ON_Material::Dump(ON_TextLog& dump) const {
   dump.Print("index = %d\nname = \"%ls\"\n", m_material_index, m_material_name.Array());
   dump.Print("diffuse = (%d,%d,%d)\n", m_diffuse.Red(), m_diffuse.Green(), m_diffuse.Blue());
   dump.Print("shine = %g, transparency = %g\n", m_shine, m_transparency);
 }
 
 // Version 2 and 3 archives get the flat 1.1 layout, version 4 the 2.0 chunk.
-bool ON_Material::Write(ON_BinaryArchive& file) const
-{
+bool ON_Material::Write(ON_BinaryArchive& file) const {
   if (file.Archive3dmVersion() <= 3) {
-    bool rc = file.Write3dmChunkVersion(1, 1) && file.WriteColor(m_ambient) &&
-              file.WriteColor(m_diffuse) && file.WriteColor(m_emission) &&
-              file.WriteColor(m_specular) && file.WriteDouble(m_shine) &&
+    bool rc = file.Write3dmChunkVersion(1, 1) && file.WriteColor(m_ambient) && file.WriteColor(m_diffuse) &&
+              file.WriteColor(m_emission) && file.WriteColor(m_specular) && file.WriteDouble(m_shine) &&
               file.WriteDouble(m_transparency);
     // obsolete shadow and wire settings, then the old line style block
     const unsigned char obsolete[4] = {1, 1, 0, 2};
-    for (int i = 0; i < 4 && rc; i++)
-      rc = file.WriteChar(obsolete[i]);
+    for (int i = 0; i < 4 && rc; i++) rc = file.WriteChar(obsolete[i]);
     const short zero = 0;
     if (rc)
-      rc = file.WriteColor(ON_Color(0)) && file.WriteShort(zero) && file.WriteShort(zero) &&
-           file.WriteDouble(0.0) && file.WriteDouble(1.0);
+      rc = file.WriteColor(ON_Color(0)) && file.WriteShort(zero) && file.WriteShort(zero) && file.WriteDouble(0.0) &&
+           file.WriteDouble(1.0);
     // bitmap, bump and environment textures: file, mode, index
     if (rc)
-      rc = file.WriteString(m_bitmap_texture) && file.WriteInt(m_bitmap_texture.IsEmpty() ? 0 : 1) &&
-           file.WriteInt(0);
+      rc = file.WriteString(m_bitmap_texture) && file.WriteInt(m_bitmap_texture.IsEmpty() ? 0 : 1) && file.WriteInt(0);
     if (rc)
-      rc = file.WriteString(m_bump_texture) && file.WriteInt(m_bump_texture.IsEmpty() ? 0 : 1) &&
-           file.WriteInt(0) && file.WriteDouble(1.0);
+      rc = file.WriteString(m_bump_texture) && file.WriteInt(m_bump_texture.IsEmpty() ? 0 : 1) && file.WriteInt(0) &&
+           file.WriteDouble(1.0);
     if (rc)
-      rc = file.WriteString(m_emap_texture) && file.WriteInt(m_emap_texture.IsEmpty() ? 0 : 1) &&
-           file.WriteInt(0);
+      rc = file.WriteString(m_emap_texture) && file.WriteInt(m_emap_texture.IsEmpty() ? 0 : 1) && file.WriteInt(0);
     if (rc)
-      rc = file.WriteInt(m_material_index) && file.WriteUuid(m_plugin_id) &&
-           file.WriteString(m_flamingo_library) && file.WriteString(m_material_name);
+      rc = file.WriteInt(m_material_index) && file.WriteUuid(m_plugin_id) && file.WriteString(m_flamingo_library) &&
+           file.WriteString(m_material_name);
     // 1.1
     if (rc)
-      rc = file.WriteUuid(m_material_id) && file.WriteColor(m_reflection) &&
-           file.WriteColor(m_transparent) && file.WriteDouble(m_index_of_refraction);
+      rc = file.WriteUuid(m_material_id) && file.WriteColor(m_reflection) && file.WriteColor(m_transparent) &&
+           file.WriteDouble(m_index_of_refraction);
     return rc;
   }
 
   bool rc = file.Write3dmChunkVersion(2, 0) && file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1);
-  if (!rc)
-    return false;
-  rc = file.WriteUuid(m_material_id) && file.WriteInt(m_material_index) &&
-       file.WriteString(m_material_name) && file.WriteUuid(m_plugin_id) &&
-       file.WriteColor(m_ambient) && file.WriteColor(m_diffuse) && file.WriteColor(m_emission) &&
-       file.WriteColor(m_specular) && file.WriteColor(m_reflection) &&
-       file.WriteColor(m_transparent) && file.WriteDouble(m_index_of_refraction) &&
-       file.WriteDouble(m_reflectivity) && file.WriteDouble(m_shine) &&
-       file.WriteDouble(m_transparency);
+  if (!rc) return false;
+  rc = file.WriteUuid(m_material_id) && file.WriteInt(m_material_index) && file.WriteString(m_material_name) &&
+       file.WriteUuid(m_plugin_id) && file.WriteColor(m_ambient) && file.WriteColor(m_diffuse) &&
+       file.WriteColor(m_emission) && file.WriteColor(m_specular) && file.WriteColor(m_reflection) &&
+       file.WriteColor(m_transparent) && file.WriteDouble(m_index_of_refraction) && file.WriteDouble(m_reflectivity) &&
+       file.WriteDouble(m_shine) && file.WriteDouble(m_transparency);
   if (rc) {
     // textures: none are written in this layout
     rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0);
     if (rc) {
       rc = file.WriteInt(0);
-      if (!file.EndWrite3dmChunk())
-        rc = false;
+      if (!file.EndWrite3dmChunk()) rc = false;
     }
   }
-  if (rc)
-    rc = file.WriteString(m_flamingo_library);
-  if (!file.EndWrite3dmChunk())
-    rc = false;
+  if (rc) rc = file.WriteString(m_flamingo_library);
+  if (!file.EndWrite3dmChunk()) rc = false;
   return rc;
 }
 
-bool ON_Material::Read(ON_BinaryArchive& file)
-{
+bool ON_Material::Read(ON_BinaryArchive& file) {
   Default();
   if (file.Archive3dmVersion() >= 60 &&
       static_cast<unsigned int>(file.ArchiveOpenNURBSVersion()) >= kFirstComponentLayoutVersion)
     return ReadComponentLayout(file);
   int major = 0;
   int minor = 0;
-  if (!file.Read3dmChunkVersion(&major, &minor))
-    return false;
-  if (1 == major)
-    return ReadFlatLayout(file, minor);
-  if (2 == major)
-    return ReadChunkLayout(file);
+  if (!file.Read3dmChunkVersion(&major, &minor)) return false;
+  if (1 == major) return ReadFlatLayout(file, minor);
+  if (2 == major) return ReadChunkLayout(file);
   return false;
 }
 
-bool ON_Material::ReadColorsAndFinish(ON_BinaryArchive& file)
-{
+bool ON_Material::ReadColorsAndFinish(ON_BinaryArchive& file) {
   return file.ReadColor(m_ambient) && file.ReadColor(m_diffuse) && file.ReadColor(m_emission) &&
-         file.ReadColor(m_specular) && file.ReadColor(m_reflection) &&
-         file.ReadColor(m_transparent) && file.ReadDouble(&m_index_of_refraction) &&
-         file.ReadDouble(&m_reflectivity) && file.ReadDouble(&m_shine) &&
+         file.ReadColor(m_specular) && file.ReadColor(m_reflection) && file.ReadColor(m_transparent) &&
+         file.ReadDouble(&m_index_of_refraction) && file.ReadDouble(&m_reflectivity) && file.ReadDouble(&m_shine) &&
          file.ReadDouble(&m_transparency);
 }
 
-bool ON_Material::ReadFlatLayout(ON_BinaryArchive& file, int minor)
-{
+bool ON_Material::ReadFlatLayout(ON_BinaryArchive& file, int minor) {
   double shine = 0.0;
   double transparency = 0.0;
   bool rc = file.ReadColor(m_ambient) && file.ReadColor(m_diffuse) && file.ReadColor(m_emission) &&
             file.ReadColor(m_specular) && file.ReadDouble(&shine) && file.ReadDouble(&transparency);
-  if (!rc)
-    return false;
+  if (!rc) return false;
   SetShine(shine);
   SetTransparency(transparency);
   unsigned char c = 0;
-  for (int i = 0; i < 4 && rc; i++)
-    rc = file.ReadChar(&c);
+  for (int i = 0; i < 4 && rc; i++) rc = file.ReadChar(&c);
   ON_Color obsolete_color;
   short s = 0;
   double x = 0.0;
   if (rc)
-    rc = file.ReadColor(obsolete_color) && file.ReadShort(&s) && file.ReadShort(&s) &&
-         file.ReadDouble(&x) && file.ReadDouble(&x);
+    rc = file.ReadColor(obsolete_color) && file.ReadShort(&s) && file.ReadShort(&s) && file.ReadDouble(&x) &&
+         file.ReadDouble(&x);
   int mode = 0;
   int index = 0;
+  if (rc) rc = file.ReadString(m_bitmap_texture) && file.ReadInt(&mode) && file.ReadInt(&index);
+  if (rc) rc = file.ReadString(m_bump_texture) && file.ReadInt(&mode) && file.ReadInt(&index) && file.ReadDouble(&x);
+  if (rc) rc = file.ReadString(m_emap_texture) && file.ReadInt(&mode) && file.ReadInt(&index);
   if (rc)
-    rc = file.ReadString(m_bitmap_texture) && file.ReadInt(&mode) && file.ReadInt(&index);
-  if (rc)
-    rc = file.ReadString(m_bump_texture) && file.ReadInt(&mode) && file.ReadInt(&index) &&
-         file.ReadDouble(&x);
-  if (rc)
-    rc = file.ReadString(m_emap_texture) && file.ReadInt(&mode) && file.ReadInt(&index);
-  if (rc)
-    rc = file.ReadInt(&m_material_index) && file.ReadUuid(m_plugin_id) &&
-         file.ReadString(m_flamingo_library) && file.ReadString(m_material_name);
-  if (!rc || minor < 1)
-    return rc;
-  return file.ReadUuid(m_material_id) && file.ReadColor(m_reflection) &&
-         file.ReadColor(m_transparent) && file.ReadDouble(&m_index_of_refraction);
+    rc = file.ReadInt(&m_material_index) && file.ReadUuid(m_plugin_id) && file.ReadString(m_flamingo_library) &&
+         file.ReadString(m_material_name);
+  if (!rc || minor < 1) return rc;
+  return file.ReadUuid(m_material_id) && file.ReadColor(m_reflection) && file.ReadColor(m_transparent) &&
+         file.ReadDouble(&m_index_of_refraction);
 }
 
-bool ON_Material::ReadChunkLayout(ON_BinaryArchive& file)
-{
+bool ON_Material::ReadChunkLayout(ON_BinaryArchive& file) {
   int major = 0;
   int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor))
-    return false;
-  bool rc = file.ReadUuid(m_material_id) && file.ReadInt(&m_material_index) &&
-            file.ReadString(m_material_name) && file.ReadUuid(m_plugin_id) &&
-            ReadColorsAndFinish(file);
+  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  bool rc = file.ReadUuid(m_material_id) && file.ReadInt(&m_material_index) && file.ReadString(m_material_name) &&
+            file.ReadUuid(m_plugin_id) && ReadColorsAndFinish(file);
   if (rc) {
     // texture objects are not kept; their chunk is skipped whole
     int tmajor = 0;
     int tminor = 0;
     rc = file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &tmajor, &tminor);
-    if (rc && !file.EndRead3dmChunk())
-      rc = false;
+    if (rc && !file.EndRead3dmChunk()) rc = false;
   }
-  if (rc && minor >= 1)
-    rc = file.ReadString(m_flamingo_library);
-  if (!file.EndRead3dmChunk())
-    rc = false;
+  if (rc && minor >= 1) rc = file.ReadString(m_flamingo_library);
+  if (!file.EndRead3dmChunk()) rc = false;
   return rc;
 }
 
-bool ON_Material::ReadComponentLayout(ON_BinaryArchive& file)
-{
+bool ON_Material::ReadComponentLayout(ON_BinaryArchive& file) {
   int major = 0;
   int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor))
-    return false;
+  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
   bool rc = false;
   ON_TablesIO::ComponentHeader header;
   if (1 == major && ON_TablesIO::ReadComponentHeader(file, header)) {
     m_material_id = header.id;
-    if (header.has_index)
-      m_material_index = header.index;
+    if (header.has_index) m_material_index = header.index;
     m_material_name = header.name;
     rc = file.ReadUuid(m_plugin_id) && ReadColorsAndFinish(file);
   }
-  if (!file.EndRead3dmChunk())
-    rc = false;
+  if (!file.EndRead3dmChunk()) rc = false;
   return rc;
 }
 
@@ -233,12 +193,8 @@ void ON_Material::SetDiffuse(ON_Color c) { m_diffuse = c; }
 void ON_Material::SetEmission(ON_Color c) { m_emission = c; }
 void ON_Material::SetSpecular(ON_Color c) { m_specular = c; }
 double ON_Material::Shine() const { return m_shine; }
-void ON_Material::SetShine(double shine)
-{
-  m_shine = (shine < 0.0) ? 0.0 : ((shine > MaxShine) ? MaxShine : shine);
-}
+void ON_Material::SetShine(double shine) { m_shine = (shine < 0.0) ? 0.0 : ((shine > MaxShine) ? MaxShine : shine); }
 double ON_Material::Transparency() const { return m_transparency; }
-void ON_Material::SetTransparency(double transparency)
-{
+void ON_Material::SetTransparency(double transparency) {
   m_transparency = (transparency < 0.0) ? 0.0 : ((transparency > 1.0) ? 1.0 : transparency);
 }

@@ -3,11 +3,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_Material : public ON_Object
-{
+class ON_CLASS ON_Material : public ON_Object {
   ON_OBJECT_DECLARE(ON_Material);
 
-public:
+ public:
   ON_Material();
   ON_Material(const ON_Material&) = default;
   ON_Material& operator=(const ON_Material&) = default;
@@ -62,7 +61,7 @@ public:
   ON_wString m_bump_texture;
   ON_wString m_emap_texture;
 
-private:
+ private:
   bool ReadFlatLayout(ON_BinaryArchive& file, int minor_version);
   bool ReadChunkLayout(ON_BinaryArchive& file);
   bool ReadComponentLayout(ON_BinaryArchive& file);

@@ -5,18 +5,14 @@
 namespace {
 
 // The record of an absent object: a class chunk holding only a nil class id.
-bool WriteEmptyObjectRecord(ON_BinaryArchive& file)
-{
-  if (!file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0))
-    return false;
+bool WriteEmptyObjectRecord(ON_BinaryArchive& file) {
+  if (!file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0)) return false;
   bool rc = file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0);
   if (rc) {
     rc = file.WriteUuid(ON_nil_uuid);
-    if (!file.EndWrite3dmChunk())
-      rc = false;
+    if (!file.EndWrite3dmChunk()) rc = false;
   }
-  if (!file.EndWrite3dmChunk())
-    rc = false;
+  if (!file.EndWrite3dmChunk()) rc = false;
   return rc;
 }
 
@@ -24,13 +20,9 @@ bool WriteEmptyObjectRecord(ON_BinaryArchive& file)
 
 ON_OBJECT_IMPLEMENT(ON_TextureMapping, ON_Object, "32EC997A-C3BF-4ae5-AB19-FD572B8AD554");
 
-ON_TextureMapping::ON_TextureMapping()
-{
-  Default();
-}
+ON_TextureMapping::ON_TextureMapping() { Default(); }
 
-void ON_TextureMapping::Default()
-{
+void ON_TextureMapping::Default() {
   m_mapping_index = -1;
   m_mapping_id = ON_nil_uuid;
   m_mapping_name.Destroy();
@@ -43,57 +35,46 @@ void ON_TextureMapping::Default()
   m_uvw.Identity();
 }
 
-bool ON_TextureMapping::IsValid(ON_TextLog* text_log) const
-{
+bool ON_TextureMapping::IsValid(ON_TextLog* text_log) const {
   if (no_mapping == m_type) {
-    if (text_log)
-      text_log->Print("Texture mapping has no type.\n");
+    if (text_log) text_log->Print("Texture mapping has no type.\n");
     return false;
   }
   return true;
 }
 
-void ON_TextureMapping::Dump(ON_TextLog& dump) const
-{
+void ON_TextureMapping::Dump(ON_TextLog& dump) const {
   const wchar_t* name = m_mapping_name.Array();
-  dump.Print("texture mapping \"%ls\" type %d projection %d\n", name ? name : L"",
-             static_cast<int>(m_type), static_cast<int>(m_projection));
+  dump.Print("texture mapping \"%ls\" type %d projection %d\n", name ? name : L"", static_cast<int>(m_type),
+             static_cast<int>(m_projection));
 }
 
 // The 1.1 layout; no mapping primitive is kept, so a null object is written.
-bool ON_TextureMapping::Write(ON_BinaryArchive& file) const
-{
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1))
-    return false;
+bool ON_TextureMapping::Write(ON_BinaryArchive& file) const {
+  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1)) return false;
   bool rc = file.WriteUuid(m_mapping_id) && file.WriteInt(static_cast<int>(m_type)) &&
-            file.WriteInt(static_cast<int>(m_projection)) && file.WriteXform(m_Pxyz) &&
-            file.WriteXform(m_uvw) && file.WriteString(m_mapping_name) &&
-            WriteEmptyObjectRecord(file) &&
+            file.WriteInt(static_cast<int>(m_projection)) && file.WriteXform(m_Pxyz) && file.WriteXform(m_uvw) &&
+            file.WriteString(m_mapping_name) && WriteEmptyObjectRecord(file) &&
             file.WriteInt(static_cast<int>(m_texture_space)) && file.WriteBool(m_bCapped);
-  if (!file.EndWrite3dmChunk())
-    rc = false;
+  if (!file.EndWrite3dmChunk()) rc = false;
   return rc;
 }
 
-bool ON_TextureMapping::Read(ON_BinaryArchive& file)
-{
+bool ON_TextureMapping::Read(ON_BinaryArchive& file) {
   Default();
   int major = 0;
   int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor))
-    return false;
+  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
   bool rc = false;
   for (;;) {
-    if (1 != major)
-      break;
+    if (1 != major) break;
     int type = 0;
     int projection = 0;
-    if (!file.ReadUuid(m_mapping_id) || !file.ReadInt(&type) || !file.ReadInt(&projection) ||
-        !file.ReadXform(m_Pxyz) || !file.ReadXform(m_uvw) || !file.ReadString(m_mapping_name))
+    if (!file.ReadUuid(m_mapping_id) || !file.ReadInt(&type) || !file.ReadInt(&projection) || !file.ReadXform(m_Pxyz) ||
+        !file.ReadXform(m_uvw) || !file.ReadString(m_mapping_name))
       break;
     m_type = (type >= 0 && type <= 8) ? static_cast<TYPE>(type) : no_mapping;
-    m_projection = (projection >= 0 && projection <= 2) ? static_cast<PROJECTION>(projection)
-                                                        : no_projection;
+    m_projection = (projection >= 0 && projection <= 2) ? static_cast<PROJECTION>(projection) : no_projection;
     // normals go through the inverse transpose of the point transformation
     m_Nxyz = m_Pxyz;
     if (m_Nxyz.Invert())
@@ -104,8 +85,7 @@ bool ON_TextureMapping::Read(ON_BinaryArchive& file)
     rc = true;
     break;
   }
-  if (!file.EndRead3dmChunk())
-    rc = false;
+  if (!file.EndRead3dmChunk()) rc = false;
   return rc;
 }
 

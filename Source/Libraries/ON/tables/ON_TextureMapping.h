@@ -3,11 +3,10 @@
 
 #include "../object/ON_ObjectModel.h"
 
-class ON_CLASS ON_TextureMapping : public ON_Object
-{
+class ON_CLASS ON_TextureMapping : public ON_Object {
   ON_OBJECT_DECLARE(ON_TextureMapping);
 
-public:
+ public:
   enum TYPE {
     no_mapping = 0,
     srfp_mapping = 1,

@@ -5,7 +5,7 @@
 
 // Template and control ids of the dialog (resources of VelIO80).
 #define IDD_3DM_EXPORT_OPTIONS 19000
-#define IDC_3DM_VERSION 19000
+#define IDC_3DM_VERSION        19000
 
 class C3DMExportOptionsDlg : public CDialog {
  public:

@@ -41,8 +41,8 @@ bool Finite(double x) { return std::isfinite(x); }
 // openNURBS knot vectors lack the two end knots Open CASCADE's flat vectors
 // have; repeating the end values adds them without changing the curve on its
 // domain. Gives the distinct knots and their multiplicities.
-bool ConvertKnots(const double* knot, int knotCount, int degree, std::vector<double>& values,
-                  std::vector<int>& mults, std::string* why) {
+bool ConvertKnots(const double* knot, int knotCount, int degree, std::vector<double>& values, std::vector<int>& mults,
+                  std::string* why) {
   std::vector<double> flat;
   flat.reserve(knotCount + 2);
   flat.push_back(knot[0]);
@@ -188,7 +188,8 @@ Handle(Geom_BSplineSurface) ToSurface(const ON_NurbsSurface& s, std::string* why
     }
   }
   const KnotArrays u(kv[0], km[0]), v(kv[1], km[1]);
-  if (s.IsRational()) return new Geom_BSplineSurface(poles, weights, u.knots, v.knots, u.mults, v.mults, o0 - 1, o1 - 1);
+  if (s.IsRational())
+    return new Geom_BSplineSurface(poles, weights, u.knots, v.knots, u.mults, v.mults, o0 - 1, o1 - 1);
   return new Geom_BSplineSurface(poles, u.knots, v.knots, u.mults, v.mults, o0 - 1, o1 - 1);
 }
 
@@ -243,8 +244,8 @@ bool RevolutionSurface(const ON_RevSurface& rev, FaceSurface& out, std::string* 
     if (profile.IsNull()) return false;
   }
   out.surface = new Geom_SurfaceOfRevolution(
-      profile, gp_Ax1(gp_Pnt(rev.m_axis.from.x, rev.m_axis.from.y, rev.m_axis.from.z),
-                      gp_Dir(axisDir.x, axisDir.y, axisDir.z)));
+      profile,
+      gp_Ax1(gp_Pnt(rev.m_axis.from.x, rev.m_axis.from.y, rev.m_axis.from.z), gp_Dir(axisDir.x, axisDir.y, axisDir.z)));
   const double au = rev.m_angle.Length() / rev.m_t.Length();
   const double bu = rev.m_angle[0] - rev.m_t[0] * au;
   if (!rev.m_bTransposed) {
@@ -311,8 +312,8 @@ bool OnSurface(const Geom2d_BSplineCurve& c, const Geom_Surface& s) {
 
 // A trim's 2d curve as the p-curve of its edge: running the edge's way over the
 // edge's domain, in Open CASCADE's surface parameters.
-Handle(Geom2d_BSplineCurve) PCurve(const ON_BrepTrim& trim, const ON_Interval* edgeDomain, const FaceSurface& fs,
-                                   std::string* why) {
+Handle(Geom2d_BSplineCurve)
+    PCurve(const ON_BrepTrim& trim, const ON_Interval* edgeDomain, const FaceSurface& fs, std::string* why) {
   ON_NurbsCurve n;
   if (!trim.GetNurbForm(n) || n.m_dim < 2 || !n.m_cv) {
     *why = "trim " + std::to_string(trim.m_trim_index) + " without NURBS form";

@@ -32,8 +32,8 @@ namespace {
 class Deadline : public Message_ProgressIndicator {
  public:
   explicit Deadline(double seconds)
-      : end_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(seconds))) {}
+      : end_(std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
   Standard_Boolean UserBreak() override { return std::chrono::steady_clock::now() > end_; }
   void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
 
@@ -50,10 +50,11 @@ FloatPoint Key(const gp_Pnt& p) {
 // by position (poles and seams close up), the edges used by one triangle only
 // must be exactly the segments of the face's boundary edges. BRepMesh now and
 // then drops triangles near poles at some deflections.
-bool HasGaps(const TopoDS_Face& face, const Handle(Poly_Triangulation)& tri, const TopLoc_Location& loc) {
+bool HasGaps(const TopoDS_Face& face, const Handle(Poly_Triangulation) & tri, const TopLoc_Location& loc) {
   std::map<FloatPoint, int> ids;
   std::vector<int> node(tri->NbNodes() + 1);
-  for (int i = 1; i <= tri->NbNodes(); ++i) node[i] = ids.emplace(Key(tri->Node(i)), static_cast<int>(ids.size())).first->second;
+  for (int i = 1; i <= tri->NbNodes(); ++i)
+    node[i] = ids.emplace(Key(tri->Node(i)), static_cast<int>(ids.size())).first->second;
   std::map<std::pair<int, int>, int> uses;
   for (int i = 1; i <= tri->NbTriangles(); ++i) {
     int n[3];
@@ -152,7 +153,8 @@ bool AppendRepaired(const TopoDS_Face& face, const IMeshTools_Parameters& params
   const TopoDS_Face fixed = fix.Face();
   BRepMesh_IncrementalMesh mesher(fixed, params);
   bool any = false;
-  for (TopExp_Explorer ex(fixed, TopAbs_FACE); ex.More(); ex.Next()) any |= AppendFace(TopoDS::Face(ex.Current()), mesh);
+  for (TopExp_Explorer ex(fixed, TopAbs_FACE); ex.More(); ex.Next())
+    any |= AppendFace(TopoDS::Face(ex.Current()), mesh);
   return any;
 }
 

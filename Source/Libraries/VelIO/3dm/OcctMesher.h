@@ -9,11 +9,11 @@
 namespace velocct {
 
 struct MeshSettings {
-  double chordal = 0.0;      // largest distance between triangles and surface, model units
+  double chordal = 0.0;          // largest distance between triangles and surface, model units
   double relativeChordal = 0.0;  // > 0: no more than this share of the brep's own diagonal either
-  double angle = 0.35;       // largest angle between neighbouring triangle normals, radians
-  double tolerance = 1e-6;   // smallest vertex and edge tolerance given to the shape
-  double timeLimit = 120.0;  // seconds one brep may take before the mesher is stopped
+  double angle = 0.35;           // largest angle between neighbouring triangle normals, radians
+  double tolerance = 1e-6;       // smallest vertex and edge tolerance given to the shape
+  double timeLimit = 120.0;      // seconds one brep may take before the mesher is stopped
 };
 
 // Every face of the brep tessellated into `mesh` (replaced): triangles oriented

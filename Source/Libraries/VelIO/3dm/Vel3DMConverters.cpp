@@ -72,8 +72,7 @@ int Vel3DM::_3DMToLines(CString fileName, ON_ClassArray<ON_Line>& lines) {
   ON_LineCurve line;
   ON_3dmObjectAttributes attributes;
   for (int i = 0; i < session.Count(); ++i) {
-    if (ReadGetObjectClassName(i) == "ON_LineCurve" && ReadGetLineCurve(i, line, attributes))
-      lines.Append(line.m_line);
+    if (ReadGetObjectClassName(i) == "ON_LineCurve" && ReadGetLineCurve(i, line, attributes)) lines.Append(line.m_line);
   }
   return 1;
 }

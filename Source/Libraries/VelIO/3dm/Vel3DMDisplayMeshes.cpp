@@ -56,19 +56,16 @@ ON_Color DisplayColor(const ONX_Model& model, const ON_3dmObjectAttributes& a, c
   const ON_Layer* layer = li >= 0 && li < model.m_layer_table.Count() ? &model.m_layer_table[li] : nullptr;
   const ON_Color layerColor = layer ? layer->Color() : ON_Color(0, 0, 0);
   switch (a.ColorSource()) {
-    case ON::color_from_object:
-      return a.m_color;
+    case ON::color_from_object: return a.m_color;
     case ON::color_from_material: {
       const int mi = a.MaterialSource() == ON::material_from_object ? a.m_material_index
-                     : layer                                          ? layer->m_material_index
-                                                                      : -1;
+                     : layer                                        ? layer->m_material_index
+                                                                    : -1;
       if (mi >= 0 && mi < model.m_material_table.Count()) return model.m_material_table[mi].Diffuse();
       return layerColor;
     }
-    case ON::color_from_parent:
-      return parent ? *parent : layerColor;
-    default:
-      return layerColor;
+    case ON::color_from_parent: return parent ? *parent : layerColor;
+    default: return layerColor;
   }
 }
 
@@ -252,8 +249,8 @@ void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* par
   if (!mesh) return;
   if (member && ++instanceMeshes_ > kMaxInstanceMeshes) {
     if (!instanceLimitNoted_)
-      rep_.unmeshed.push_back(Describe(model_, top) + ": block instances beyond " +
-                              std::to_string(kMaxInstanceMeshes) + " meshes are not shown");
+      rep_.unmeshed.push_back(Describe(model_, top) + ": block instances beyond " + std::to_string(kMaxInstanceMeshes) +
+                              " meshes are not shown");
     instanceLimitNoted_ = true;
     return;
   }
@@ -272,8 +269,8 @@ void DisplayMeshes::AppendInstance(int index, const ON_InstanceRef& ref, const O
     return;
   }
   if (depth >= kMaxBlockNesting) {
-    rep_.unmeshed.push_back(Describe(model_, top) + ": blocks nested deeper than " +
-                            std::to_string(kMaxBlockNesting) + " levels are not shown");
+    rep_.unmeshed.push_back(Describe(model_, top) + ": blocks nested deeper than " + std::to_string(kMaxBlockNesting) +
+                            " levels are not shown");
     return;
   }
   const ON_Xform placed = xform ? *xform * ref.m_xform : ref.m_xform;
@@ -302,15 +299,16 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   ON_BoundingBox box;
   for (int i = 0; i < count; ++i) {
     const ONX_Model_Object& mo = model.m_object_table[i];
-    if (!(Shown(mo.m_object) || ON_InstanceRef::Cast(mo.m_object)) || !Visible(shownLayers, mo.m_attributes, false)) continue;
+    if (!(Shown(mo.m_object) || ON_InstanceRef::Cast(mo.m_object)) || !Visible(shownLayers, mo.m_attributes, false))
+      continue;
     ON_BoundingBox b;
     if (ON_Geometry::Cast(mo.m_object)->GetBBox(&b.m_min.x, &b.m_max.x, false) && b.IsValid()) box.Union(b);
   }
   const double diagonal = box.IsValid() ? box.Diagonal().Length() : 0.0;
   const double size = std::isfinite(diagonal) && diagonal > 0.0 ? diagonal : 1.0;
   const bool given = options.tolerance > 0.0 && std::isfinite(options.tolerance);
-  const double tolerance = std::max(given ? options.tolerance : kRelativeTolerance * size,
-                                    kSmallestRelativeTolerance * size);
+  const double tolerance =
+      std::max(given ? options.tolerance : kRelativeTolerance * size, kSmallestRelativeTolerance * size);
   rep.tolerance = tolerance;
   velocct::MeshSettings settings;
   settings.chordal = tolerance;
@@ -328,7 +326,8 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   // Surfaces of classes this reader passes over are named too, so none goes unnoticed.
   for (int k = 0; k < model.m_skipped_object_class_ids.Count(); ++k) {
     const char* name = SkippedSurfaceClass(model.m_skipped_object_class_ids[k]);
-    if (name) rep.unmeshed.push_back(std::string(name) + " object (not read): " + name + " objects cannot be shown yet");
+    if (name)
+      rep.unmeshed.push_back(std::string(name) + " object (not read): " + name + " objects cannot be shown yet");
   }
   DestroyModel(model);
   meshes = out;

@@ -75,9 +75,7 @@ void Vel3DM::ReadGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>
   definitions = m_readModel.m_idef_table;
 }
 void Vel3DM::ReadGetLayerTable(ON_ClassArray<ON_Layer>& layers) { layers = m_readModel.m_layer_table; }
-void Vel3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& materials) {
-  materials = m_readModel.m_material_table;
-}
+void Vel3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& materials) { materials = m_readModel.m_material_table; }
 
 int Vel3DM::ReadGetDimStyleTableSize() { return m_readModel.m_dimstyle_table.Count(); }
 int Vel3DM::ReadGetFontTableSize() { return m_readModel.m_font_table.Count(); }
@@ -89,7 +87,7 @@ int Vel3DM::ReadGetObjectTableSize() { return m_readModel.m_object_table.Count()
 
 // Entry getters: a copy of the entry, or 0 with the table's message.
 #define VEL3DM_TABLE_ENTRY_GETTER(Name, Type, table, message) \
-  int Vel3DM::ReadGet##Name(int index, Type& entry) {        \
+  int Vel3DM::ReadGet##Name(int index, Type& entry) {         \
     if (!InTable(m_readModel.table, index)) {                 \
       SetError(message);                                      \
       return 0;                                               \
@@ -101,8 +99,7 @@ int Vel3DM::ReadGetObjectTableSize() { return m_readModel.m_object_table.Count()
 VEL3DM_TABLE_ENTRY_GETTER(DimStyle, ON_DimStyle, m_dimstyle_table, "Invalid dim style index")
 VEL3DM_TABLE_ENTRY_GETTER(Font, ON_Font, m_font_table, "Invalid font index")
 VEL3DM_TABLE_ENTRY_GETTER(Group, ON_Group, m_group_table, "Invalid group index")
-VEL3DM_TABLE_ENTRY_GETTER(InstanceDefinition, ON_InstanceDefinition, m_idef_table,
-                          "Invalid instance definition index")
+VEL3DM_TABLE_ENTRY_GETTER(InstanceDefinition, ON_InstanceDefinition, m_idef_table, "Invalid instance definition index")
 VEL3DM_TABLE_ENTRY_GETTER(Layer, ON_Layer, m_layer_table, "Invalid layer index")
 VEL3DM_TABLE_ENTRY_GETTER(Material, ON_Material, m_material_table, "Invalid material index")
 #undef VEL3DM_TABLE_ENTRY_GETTER
@@ -180,11 +177,11 @@ CString Vel3DM::ReadGetObjectClassName(int index) {
     attributes = m_readModel.m_object_table[index].m_attributes;                            \
     return 1;                                                                               \
   }
-#define VEL3DM_TYPED_GETTERS(Name, Class)                    \
-  VEL3DM_TYPED_GETTER(Name, Class)                           \
-  Class Vel3DM::ReadGet##Name(int index) {                   \
-    const Class* found = Class::Cast(ReadGetObject(index));  \
-    return found ? Class(*found) : Class();                  \
+#define VEL3DM_TYPED_GETTERS(Name, Class)                   \
+  VEL3DM_TYPED_GETTER(Name, Class)                          \
+  Class Vel3DM::ReadGet##Name(int index) {                  \
+    const Class* found = Class::Cast(ReadGetObject(index)); \
+    return found ? Class(*found) : Class();                 \
   }
 
 VEL3DM_TYPED_GETTERS(Point, ON_Point)

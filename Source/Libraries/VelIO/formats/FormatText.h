@@ -137,8 +137,8 @@ inline bool ReadDigits(const char*& p, const char* end, std::uint64_t& mantissa,
   static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
   // Below kRoom[n], a mantissa can take n more digits and stay below 2^53.
-  static constexpr std::uint64_t kRoom[] = {kExactDouble,       kExactDouble / 10,      kExactDouble / 100,
-                                            kExactDouble / 1000, kExactDouble / 10000,   kExactDouble / 100000,
+  static constexpr std::uint64_t kRoom[] = {kExactDouble,           kExactDouble / 10,       kExactDouble / 100,
+                                            kExactDouble / 1000,    kExactDouble / 10000,    kExactDouble / 100000,
                                             kExactDouble / 1000000, kExactDouble / 10000000, kExactDouble / 100000000};
   count = 0;
   while (end - p >= 8) {
@@ -149,14 +149,16 @@ inline bool ReadDigits(const char*& p, const char* end, std::uint64_t& mantissa,
     const std::uint64_t other = ((w & kHigh) ^ kThrees) | (((w + 0x0606060606060606ull) & kHigh) ^ kThrees);
     // High bit of each byte that is not a digit; the first one ends the run (a
     // carry out of a non-digit byte only disturbs bytes after it).
-    const std::uint64_t flags = (((other & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | other) & 0x8080808080808080ull;
+    const std::uint64_t flags =
+        (((other & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | other) & 0x8080808080808080ull;
     const int n = flags ? __builtin_ctzll(flags) / 8 : 8;
     if (n == 0) return true;
     // The n digits as one number: shifted up so that the bytes before them read as leading zeros.
     std::uint64_t d = (w - kThrees) << (8 * (8 - n));
     d = d * 10 + (d >> 8);
     d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
     if (mantissa >= kRoom[n]) return false;
     mantissa = mantissa * kPow10[n] + d;
     count += n;

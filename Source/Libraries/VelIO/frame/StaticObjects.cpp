@@ -17,8 +17,8 @@ CString VelRP::m_strError;
 CString VelSTL::m_strError;
 CString VelTXT::m_strError;
 
-#define VEL_ERROR_ACCESSORS(Class)                                    \
-  CString Class::GetError() { return m_strError; }                    \
+#define VEL_ERROR_ACCESSORS(Class)                 \
+  CString Class::GetError() { return m_strError; } \
   void Class::SetError(const CString& text) { m_strError = text; }
 
 VEL_ERROR_ACCESSORS(Vel3DM)

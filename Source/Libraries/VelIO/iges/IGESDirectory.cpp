@@ -99,7 +99,7 @@ int VelIGES::ReadDirectoryRecord(int entry, long matrix, double dx, double dy, d
   // A pointer that names no directory entry names nothing to read.
   if (!ParseDirectoryEntry(entry)) return 1;
   if (matrix != 0) m_nMatrixPointer = static_cast<int32_t>(std::clamp<long>(matrix, INT_MIN, INT_MAX));
-  if (m_nEntityUse == 5) return 1;                            // 2D parametric
+  if (m_nEntityUse == 5) return 1;                              // 2D parametric
   if (m_nSubordinate == 1 && m_bReadDependents == 0) return 1;  // read through its parent
   SetProperties();
   const EntityReader reader = FindReader(m_nEntityType);

@@ -66,8 +66,8 @@ VelIGES::ParameterFields VelIGES::ParameterEntry(long pointer) {
   // An entry without its ";" ends before the next entity's parameter data.
   auto fields = std::make_shared<std::vector<CString>>();
   std::string current;
-  std::size_t kept = 0;         // characters of `current` that trimming must leave
-  long long stringLeft = 0;     // characters still to come in a Hollerith string
+  std::size_t kept = 0;      // characters of `current` that trimming must leave
+  long long stringLeft = 0;  // characters still to come in a Hollerith string
   bool ended = false;
   auto endField = [&]() {
     std::size_t end = current.size();

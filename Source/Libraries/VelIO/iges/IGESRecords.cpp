@@ -44,8 +44,7 @@ int VelIGES::ScanFile(FILE* file) {
     if (letter == 'P') ++parameter;
     return letter != 'T';
   });
-  if (directory == 0 || parameter == 0 || directory > INT_MAX / kRecordSlot ||
-      parameter > INT_MAX / kRecordSlot) {
+  if (directory == 0 || parameter == 0 || directory > INT_MAX / kRecordSlot || parameter > INT_MAX / kRecordSlot) {
     SetError("Invalid IGES file");
     return 0;
   }

@@ -17,9 +17,7 @@ bool ReadRest(std::FILE* file, std::string& bytes);
 long long ReadBudget(int directoryLines);
 
 // The section letter of a record (column 73), or 0 when the record is too short.
-inline char SectionLetter(std::string_view record) {
-  return record.size() > 72 ? record[72] : 0;
-}
+inline char SectionLetter(std::string_view record) { return record.size() > 72 ? record[72] : 0; }
 
 // Calls visit(record) for every record of `bytes`, in order, each at most 80
 // columns long, until visit returns false. Lines may end with LF, CR LF or CR
@@ -38,8 +36,8 @@ void ForEachRecord(std::string_view bytes, Visit visit) {
     if (at < bytes.size() && bytes[at] == '\r') ++at;
     if (at < bytes.size() && bytes[at] == '\n' && (at == end || bytes[at - 1] == '\r')) ++at;
 
-    const bool unbroken = line.size() > 2 * kRecordColumns - 8 && isLetter(line[72]) &&
-                          isLetter(line[kRecordColumns + 72]);
+    const bool unbroken =
+        line.size() > 2 * kRecordColumns - 8 && isLetter(line[72]) && isLetter(line[kRecordColumns + 72]);
     if (!unbroken) {
       if (!visit(line.substr(0, kRecordColumns))) return;
       continue;

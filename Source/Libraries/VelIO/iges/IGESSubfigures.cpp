@@ -36,8 +36,8 @@ int VelIGES::TakeCopy() {
   return 1;
 }
 
-int VelIGES::ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x,
-                      double y, double z, double s) {
+int VelIGES::ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x, double y,
+                      double z, double s) {
   if (matrix <= 0) {
     const Placement p = Compose(dx, dy, dz, scale, x, y, z, s);
     return ReadSubfigure(definition, 0, p.dx, p.dy, p.dz, p.scale);
@@ -85,8 +85,7 @@ int VelIGES::ReadSubfigure(int entry, long matrix, double dx, double dy, double 
   return 1;
 }
 
-int VelIGES::ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz,
-                                           double scale) {
+int VelIGES::ReadSingularSubfigureInstance(long pointer, long matrix, double dx, double dy, double dz, double scale) {
   double v[5];
   if (!ReadParameterValues(pointer, v, 5)) return 0;
   return ReadCopy(ValueToInt(v[0]), matrix, dx, dy, dz, scale, v[1], v[2], v[3], v[4]);

@@ -169,8 +169,7 @@ int VelIGES::ReadBoundary(long pointer, long matrix, double dx, double dy, doubl
   return 1;
 }
 
-int VelIGES::ReadCurveOnParametricSurface(long pointer, long matrix, double dx, double dy, double dz,
-                                          double scale) {
+int VelIGES::ReadCurveOnParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale) {
   m_bReadDependents = 1;
   double v[5];
   if (!ReadParameterValues(pointer, v, 5)) return 0;
@@ -195,8 +194,7 @@ int VelIGES::ReadBoundedSurface(long pointer, long matrix, double dx, double dy,
   return ReadPointerList(pointer, 3, 3, matrix, dx, dy, dz, scale);
 }
 
-int VelIGES::ReadTrimmedParametricSurface(long pointer, long matrix, double dx, double dy, double dz,
-                                          double scale) {
+int VelIGES::ReadTrimmedParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale) {
   m_bReadDependents = 1;
   double v[4];
   if (!ReadParameterValues(pointer, v, 4)) return 0;

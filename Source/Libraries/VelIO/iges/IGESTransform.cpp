@@ -56,8 +56,7 @@ void VelIGES::TransformPoint(ON_3dPoint& point, int matrix, double dx, double dy
   if (!m_instancePlacement.IsIdentity()) point.Transform(m_instancePlacement);
 }
 
-void VelIGES::TransformEntity(ON_Geometry* geometry, int matrix, double dx, double dy, double dz,
-                              double scale) {
+void VelIGES::TransformEntity(ON_Geometry* geometry, int matrix, double dx, double dy, double dz, double scale) {
   if (!geometry) return;
   if (matrix > 0) {
     SetTransformationMatrix(matrix);

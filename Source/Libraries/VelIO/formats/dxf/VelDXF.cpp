@@ -275,8 +275,8 @@ int VelDXF::WriteMeshAs3DFaces(FILE* fp, const ON_Mesh& mesh, CString layer, con
     const ON_MeshFace& f = mesh.m_F[i];
     if (!FaceIsValid(f, vertexCount)) continue;
     // A triangle's fourth index repeats its third, so its fourth corner does too.
-    Write3DFace(fp, Vertex(mesh, f.vi[0]), Vertex(mesh, f.vi[1]), Vertex(mesh, f.vi[2]), Vertex(mesh, f.vi[3]),
-                layer, meshColor);
+    Write3DFace(fp, Vertex(mesh, f.vi[0]), Vertex(mesh, f.vi[1]), Vertex(mesh, f.vi[2]), Vertex(mesh, f.vi[3]), layer,
+                meshColor);
   }
   return std::ferror(fp) ? 0 : 1;
 }

@@ -100,9 +100,7 @@ std::unique_ptr<velio::FileText> ReadWholeFile(const char* fileName) {
 }
 
 // The material colour of a mesh: its one vertex colour, else white.
-ON_Color MaterialColor(const ON_Mesh& mesh) {
-  return mesh.m_C.Count() == 1 ? mesh.m_C[0] : ON_Color(255, 255, 255, 0);
-}
+ON_Color MaterialColor(const ON_Mesh& mesh) { return mesh.m_C.Count() == 1 ? mesh.m_C[0] : ON_Color(255, 255, 255, 0); }
 
 // Writes the OBJ text of `meshes` (one group each) to `fileName`.
 bool WriteOBJ(const char* fileName, const ON_Mesh* const* meshes, int count, const CString* mtlName) {

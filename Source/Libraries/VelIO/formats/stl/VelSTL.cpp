@@ -145,7 +145,9 @@ inline bool IsValidPoint(const ON_3fPoint& p) {
 class WorkingSolid {
  public:
   // Room for the facets a text of this size can hold at the usual line lengths.
-  explicit WorkingSolid(std::size_t text_size) { corners_.Reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26)); }
+  explicit WorkingSolid(std::size_t text_size) {
+    corners_.Reserve(std::min<std::size_t>(text_size / 64 * 3, 1u << 26));
+  }
   void Clear() { corners_.Empty(); }
   void AddTriangle(const ON_3fPoint& a, const ON_3fPoint& b, const ON_3fPoint& c) {
     if (corners_.Count() > INT_MAX - 3) return;
@@ -300,8 +302,8 @@ VEL_AVX inline __m256d Length3(__m256d x, __m256d y, __m256d z) {
                                        _mm256_cmp_pd(a, _mm256_set1_pd(HUGE_VAL), _CMP_EQ_OQ));
   b = _mm256_div_pd(b, a);
   c = _mm256_div_pd(c, a);
-  const __m256d root = _mm256_sqrt_pd(
-      _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(b, b)), _mm256_mul_pd(c, c)));
+  const __m256d root =
+      _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(b, b)), _mm256_mul_pd(c, c)));
   return Select(special, a, _mm256_mul_pd(a, root));
 }
 
@@ -416,7 +418,8 @@ bool ReadBinary(std::FILE* fp, ON_Mesh& mesh) {
   const long long size = velio::FileSize(fp);
   long long reserve = wanted;
   if (size >= 0)
-    wanted = reserve = std::min(wanted, (size - static_cast<long long>(kCountEnd)) / static_cast<long long>(kRecordSize));
+    wanted = reserve =
+        std::min(wanted, (size - static_cast<long long>(kCountEnd)) / static_cast<long long>(kRecordSize));
   else
     reserve = std::min<long long>(wanted, kChunkRecords);  // a pipe: grow as records arrive
   wanted = std::clamp<long long>(wanted, 0, INT_MAX / 3);
@@ -543,8 +546,7 @@ int VelSTL::MeshToSTL(const ON_Mesh& mesh, CString fileName, int binary) {
   int count = 0;
   const auto flush_one_by_one = [&] {
     for (int h = 0; h < count; ++h) {
-      const ON_3fVector normal(
-          TriangleNormal(ON_3dPoint(held[h][0]), ON_3dPoint(held[h][1]), ON_3dPoint(held[h][2])));
+      const ON_3fVector normal(TriangleNormal(ON_3dPoint(held[h][0]), ON_3dPoint(held[h][1]), ON_3dPoint(held[h][2])));
       AppendFacet(buffer, normal, held[h], binary != 0);
     }
     count = 0;

@@ -80,8 +80,7 @@ BOOL CPointFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code != EN_CHANGE) break;
       RefreshPoints();
       return TRUE;
-    default:
-      break;
+    default: break;
   }
   return CDialog::OnCommand(wParam, lParam);
 }

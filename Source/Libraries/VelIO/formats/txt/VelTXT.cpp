@@ -85,12 +85,8 @@ bool ParsePointLine(std::string_view line, int layout, std::string_view delimite
     while (at < line.size() && !isDelimiter(line[at])) ++at;
     const std::string_view token = line.substr(begin, at - begin);
     switch (fields.fields[static_cast<size_t>(field)]) {
-      case Field::Number:
-        number = CString(token);
-        break;
-      case Field::Description:
-        description = CString(token);
-        break;
+      case Field::Number: number = CString(token); break;
+      case Field::Description: description = CString(token); break;
       case Field::X:
         if (!ParseWholeNumber(token, x)) return false;
         break;
