@@ -91,18 +91,6 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
   A3DEntry<PFA3DAsmModelFileDelete>("A3DAsmModelFileDelete")(modelFile);
 }
 
-}  // namespace
-
-int SetEntityName(const char* name, A3DEntity* entity) {
-  if (!entity) return 0;
-  A3DRootBaseRecord base = A3DClearedRecord<A3DRootBaseRecord>();
-  base.name = name;
-  A3DEntry<PFA3DRootBaseSet>("A3DRootBaseSet")(entity, &base);
-  return 1;
-}
-
-namespace {
-
 // Writes a mesh whose quadrilaterals were split; computes its face normals in place.
 int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
   HMODULE module = LoadA3DLibrary();
@@ -172,6 +160,14 @@ int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
 }
 
 }  // namespace
+
+int SetEntityName(const char* name, A3DEntity* entity) {
+  if (!entity) return 0;
+  A3DRootBaseRecord base = A3DClearedRecord<A3DRootBaseRecord>();
+  base.name = name;
+  A3DEntry<PFA3DRootBaseSet>("A3DRootBaseSet")(entity, &base);
+  return 1;
+}
 
 int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path, PRCColours colours) {
   // Merged and split once; the merged mesh is the writer's own, so it is not copied again.

@@ -231,53 +231,18 @@ void ParseTextSTL(std::string_view text, ON_ClassArray<ON_Mesh>& meshes) {
   }
 }
 
-// ON_3dVector::PerpendicularTo over three corners, step for step (the same
-// operations in the same order give the same bits), kept inline because the
-// writer needs it for every facet.
-double Length3(double x, double y, double z) {
-  double a = std::fabs(x), b = std::fabs(y), c = std::fabs(z);
-  if (b > a) std::swap(a, b);
-  if (c > a) std::swap(a, c);
-  if (!(a > 0.0)) return (a == 0.0) ? 0.0 : a;
-  if (std::isinf(a)) return a;
-  b /= a;
-  c /= a;
-  return a * std::sqrt(1.0 + b * b + c * c);
-}
-
+// A facet's normal: ON_3dVector::PerpendicularTo over its corners (the zero
+// vector for a degenerate triangle).
 ON_3dVector TriangleNormal(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R) {
-  const double v0[3] = {Q.x - P.x, Q.y - P.y, Q.z - P.z};
-  const double v1[3] = {R.x - Q.x, R.y - Q.y, R.z - Q.z};
-  const double v2[3] = {P.x - R.x, P.y - R.y, P.z - R.z};
-  // Cross products a x (-b) at each corner.
-  const auto cross_neg = [](const double* a, const double* b, double* n) {
-    const double bx = -b[0], by = -b[1], bz = -b[2];
-    n[0] = a[1] * bz - by * a[2];
-    n[1] = a[2] * bx - bz * a[0];
-    n[2] = a[0] * by - bx * a[1];
-  };
-  double n0[3], n1[3], n2[3];
-  cross_neg(v0, v2, n0);
-  cross_neg(v1, v0, n1);
-  cross_neg(v2, v1, n2);
-  const double d0 = Length3(n0[0], n0[1], n0[2]), d1 = Length3(n1[0], n1[1], n1[2]), d2 = Length3(n2[0], n2[1], n2[2]);
-  const double* n = n0;
-  double d = d0;
-  if (d1 > d) {
-    n = n1;
-    d = d1;
-  }
-  if (d2 > d) {
-    n = n2;
-    d = d2;
-  }
-  if (!(d > 0.0)) return ON_3dVector(0.0, 0.0, 0.0);
-  return ON_3dVector(n[0] / d, n[1] / d, n[2] / d);
+  ON_3dVector n;
+  n.PerpendicularTo(P, Q, R);
+  return n;
 }
 
-// TriangleNormal for four triangles at once, lane by lane: AVX's packed
-// operations round exactly as the scalar ones, and every branch of the scalar
-// code becomes a per-lane selection, so each lane gives TriangleNormal's bits.
+// TriangleNormal for four triangles at once, lane by lane, following
+// PerpendicularTo and ON_3dVector::Length step for step: AVX's packed operations
+// round exactly as the scalar ones, and every branch of the scalar code becomes
+// a per-lane selection, so each lane gives TriangleNormal's bits.
 #define VEL_AVX __attribute__((target("avx")))
 
 struct Lanes3 {
