@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -270,6 +271,38 @@ TEST_P(ArchiveVersion, CompressedBuffers) {
   Bytes damaged = bytes;
   damaged[20] ^= 0x55;
   EXPECT_FALSE(read_back(damaged, out, &failed));
+
+  // A size below what the stream holds: the first bytes, flagged by the CRC.
+  {
+    Bytes shrunk = bytes;
+    const std::size_t claimed = big.size() / 2;
+    std::memcpy(shrunk.data(), &claimed, version >= 50 ? 8 : 4);
+    ON_Read3dmBufferArchive r(shrunk.size(), shrunk.data(), false, version, 0);
+    std::size_t n = 0;
+    ASSERT_TRUE(r.ReadCompressedBufferSize(&n));
+    ASSERT_EQ(n, claimed);
+    std::vector<unsigned char> half(n);
+    int bad_crc = 0;
+    EXPECT_TRUE(r.ReadCompressedBuffer(n, half.data(), &bad_crc));
+    EXPECT_EQ(bad_crc, 1);
+    EXPECT_TRUE(std::equal(half.begin(), half.end(), big.begin()));
+  }
+}
+
+// The CRC-32 of chunks and buffers is zlib's, for every length and alignment,
+// and running it piece by piece gives the CRC of the whole.
+TEST(ArchiveCrc, Crc32IsZlibsAtEveryLengthAndInPieces) {
+  std::vector<unsigned char> data(512);
+  for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<unsigned char>(k * 131 + (k >> 3));
+  for (const ON__UINT32 seed : {0u, 1u, 0xDEADBEEFu})
+    for (std::size_t offset = 0; offset < 8; ++offset)
+      for (std::size_t n = 0; n + offset <= 200; ++n)
+        ASSERT_EQ(ON_CRC32(seed, n, data.data() + offset), crc32(seed, data.data() + offset, static_cast<uInt>(n)))
+            << "seed " << seed << " offset " << offset << " length " << n;
+  ON__UINT32 pieces = 0;
+  for (std::size_t at = 0, step = 1; at < data.size(); at += step, step = step * 2 % 97 + 1)
+    pieces = ON_CRC32(pieces, std::min(step, data.size() - at), data.data() + at);
+  EXPECT_EQ(pieces, crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
 TEST_P(ArchiveVersion, FileArchiveRoundTrip) {

@@ -1,6 +1,7 @@
 #include "ON_BinaryArchive.h"
 
 #include <algorithm>
+#include <libdeflate.h>
 #include <limits>
 #include <zlib.h>
 
@@ -40,11 +41,19 @@ bool ON_BinaryArchive::BigSeekBackward(ON__UINT64 offset) {
 
 // ------------------------------------------------------------------ raw bytes
 // End of the readable region: the innermost long chunk or the archive.
+// Kept from one chunk change to the next: every read checks against it.
 ON__UINT64 ON_BinaryArchive::ReadLimit() const {
-  for (auto it = m_chunk.rbegin(); it != m_chunk.rend(); ++it)
-    if (it->m_bLongChunk) return it->m_end_offset;
+  if (m_read_limit_known) return m_read_limit;
+  m_read_limit = kUnlimited;
   const ON__UINT64 size = ArchiveSize();
-  return (size > 0) ? size : kUnlimited;
+  if (size > 0) m_read_limit = size;
+  for (auto it = m_chunk.rbegin(); it != m_chunk.rend(); ++it)
+    if (it->m_bLongChunk) {
+      m_read_limit = it->m_end_offset;
+      break;
+    }
+  m_read_limit_known = true;
+  return m_read_limit;
 }
 
 ON__UINT64 ON_BinaryArchive::BytesLeft() const {
@@ -606,6 +615,7 @@ bool ON_BinaryArchive::PushChunk(ON__UINT32 tcode, ON__INT64 value) {
     if (ReadMode()) c.m_end_offset = c.m_start_offset + static_cast<ON__UINT64>(value);
   }
   m_chunk.push_back(c);
+  m_read_limit_known = false;
   m_bDoChunkCRC = c.m_do_crc16 || c.m_do_crc32;
   return true;
 }
@@ -670,6 +680,7 @@ bool ON_BinaryArchive::EndWrite3dmChunk() {
     }
   }
   m_chunk.pop_back();
+  m_read_limit_known = false;
   if (m_chunk.empty()) {
     m_bDoChunkCRC = false;
     Flush();
@@ -812,6 +823,7 @@ bool ON_BinaryArchive::EndRead3dmChunk(bool bSupressPartiallyReadChunkWarning) {
     }
   }
   m_chunk.pop_back();
+  m_read_limit_known = false;
   m_bDoChunkCRC = !m_chunk.empty() && (m_chunk.back().m_do_crc16 || m_chunk.back().m_do_crc32);
   if (!rc) ++m_critical_error_count;
   return rc;
@@ -940,6 +952,42 @@ bool ON_BinaryArchive::WriteCompressedBuffer(std::size_t sizeof__inbuffer, const
   return EndWrite3dmChunk() && rc;
 }
 
+void ON_BinaryArchive::InflaterFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+
+// True when the zlib stream in `in` gives at least `size` bytes; they fill `out`.
+bool ON_BinaryArchive::Inflate(const unsigned char* in, std::size_t in_size, void* out, std::size_t size) {
+  // The buffer's size is known: the whole stream in one call. A stream that is
+  // longer than that, or damaged past its first `size` bytes, goes the streaming
+  // way below, which keeps what it gives before the damage as before.
+  if (!m_inflater) m_inflater.reset(libdeflate_alloc_decompressor());
+  if (m_inflater && libdeflate_zlib_decompress(m_inflater.get(), in, in_size, out, size, nullptr) == LIBDEFLATE_SUCCESS)
+    return true;
+  z_stream strm;
+  std::memset(&strm, 0, sizeof(strm));
+  if (inflateInit(&strm) != Z_OK) return false;
+  unsigned char* dst = static_cast<unsigned char*>(out);
+  std::size_t in_pos = 0, out_pos = 0;
+  int zrc = Z_OK;
+  const std::size_t max_avail = 0x7FFFFFF0;
+  while (zrc == Z_OK && out_pos < size) {
+    if (strm.avail_in == 0 && in_pos < in_size) {
+      const std::size_t n = std::min(max_avail, in_size - in_pos);
+      strm.next_in = const_cast<unsigned char*>(in) + in_pos;
+      strm.avail_in = static_cast<uInt>(n);
+      in_pos += n;
+    }
+    const std::size_t n_out = std::min(max_avail, size - out_pos);
+    strm.next_out = dst + out_pos;
+    strm.avail_out = static_cast<uInt>(n_out);
+    zrc = inflate(&strm, Z_NO_FLUSH);
+    out_pos += n_out - strm.avail_out;
+    if (zrc == Z_BUF_ERROR && strm.avail_in == 0 && in_pos >= in_size) break;
+    if (zrc == Z_BUF_ERROR) zrc = Z_OK;
+  }
+  inflateEnd(&strm);
+  return out_pos == size;
+}
+
 bool ON_BinaryArchive::ReadCompressedBufferSize(std::size_t* sizeof__outbuffer) {
   std::size_t sz = 0;
   if (!ReadSize(&sz)) return false;
@@ -978,32 +1026,7 @@ bool ON_BinaryArchive::ReadCompressedBuffer(std::size_t sizeof__outbuffer, void*
     const int bad0 = m_bad_crc_count;
     if (!EndRead3dmChunk()) rc = false;
     if (m_bad_crc_count > bad0) rc = false;
-    if (rc) {
-      z_stream strm;
-      std::memset(&strm, 0, sizeof(strm));
-      if (inflateInit(&strm) != Z_OK) return false;
-      unsigned char* out = static_cast<unsigned char*>(outbuffer);
-      std::size_t in_pos = 0, out_pos = 0;
-      int zrc = Z_OK;
-      const std::size_t max_avail = 0x7FFFFFF0;
-      while (zrc == Z_OK && out_pos < sizeof__outbuffer) {
-        if (strm.avail_in == 0 && in_pos < in.size()) {
-          const std::size_t n = std::min(max_avail, in.size() - in_pos);
-          strm.next_in = in.data() + in_pos;
-          strm.avail_in = static_cast<uInt>(n);
-          in_pos += n;
-        }
-        const std::size_t n_out = std::min(max_avail, sizeof__outbuffer - out_pos);
-        strm.next_out = out + out_pos;
-        strm.avail_out = static_cast<uInt>(n_out);
-        zrc = inflate(&strm, Z_NO_FLUSH);
-        out_pos += n_out - strm.avail_out;
-        if (zrc == Z_BUF_ERROR && strm.avail_in == 0 && in_pos >= in.size()) break;
-        if (zrc == Z_BUF_ERROR) zrc = Z_OK;
-      }
-      inflateEnd(&strm);
-      rc = (out_pos == sizeof__outbuffer);
-    }
+    if (rc) rc = Inflate(in.data(), in.size(), outbuffer, sizeof__outbuffer);
     if (!rc) std::memset(outbuffer, 0, sizeof__outbuffer);
   } else {
     ++m_critical_error_count;

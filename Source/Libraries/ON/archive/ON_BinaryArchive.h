@@ -18,6 +18,7 @@
 class ON_Line;
 class ON_Arc;
 class ON_Circle;
+struct libdeflate_decompressor;
 
 struct ON_3DM_CHUNK {
   std::size_t m_offset;  // archive offset of the chunk's data (just past the header)
@@ -330,11 +331,14 @@ class ON_CLASS ON_BinaryArchive {
   bool ReadChunkHeader(ON__UINT32* tcode, ON__INT64* value);
   ON__UINT64 ReadLimit() const;
   int ReadObjectHelper(ON_Object** ppObject, bool bManaged);
+  bool Inflate(const unsigned char* in, std::size_t in_size, void* out, std::size_t size);
 
   ON::archive_mode m_mode;
   int m_3dm_version = 0;
   unsigned int m_3dm_opennurbs_version = 0;
   std::vector<ON_3DM_BIG_CHUNK> m_chunk;
+  mutable ON__UINT64 m_read_limit = 0;  // ReadLimit(), while m_read_limit_known
+  mutable bool m_read_limit_known = false;
   bool m_bDoChunkCRC = true;
   int m_bad_crc_count = 0;
   int m_critical_error_count = 0;
@@ -342,6 +346,10 @@ class ON_CLASS ON_BinaryArchive {
   void (*m_skipped_hook)(void*, const ON_UUID&) = nullptr;
   void* m_skipped_hook_context = nullptr;
   ON_wString m_archive_full_path;
+  struct InflaterFree {
+    void operator()(libdeflate_decompressor* d) const;
+  };
+  std::unique_ptr<libdeflate_decompressor, InflaterFree> m_inflater;  // made at the first compressed buffer
 };
 
 // Archive over a C stream. The stream belongs to the caller.

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <zlib.h>
+#include <cstring>
+#include <libdeflate.h>
 
 namespace {
 std::atomic<int> g_error_count{0};
@@ -57,15 +58,38 @@ void ON_SetErrorLogFile(std::FILE* fp) {
 
 ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, std::size_t sizeof_buffer, const void* buffer) {
   if (sizeof_buffer == 0 || buffer == nullptr) return current_remainder;
-  const Bytef* p = static_cast<const Bytef*>(buffer);
-  uLong crc = current_remainder;
-  while (sizeof_buffer > 0) {
-    const uInt n = static_cast<uInt>(sizeof_buffer > 0x40000000u ? 0x40000000u : sizeof_buffer);
-    crc = crc32(crc, p, n);
-    p += n;
-    sizeof_buffer -= n;
+  // zlib's CRC-32. Most calls come from the archive's small reads (a few bytes),
+  // where eight table lookups at a time beat the call into libdeflate; larger
+  // runs use its carry-less multiplies.
+  if (sizeof_buffer < 64) {
+    static const auto table = [] {
+      struct T {
+        ON__UINT32 v[8][256];
+      } t{};
+      for (ON__UINT32 i = 0; i < 256; ++i) {
+        ON__UINT32 r = i;
+        for (int k = 0; k < 8; ++k) r = (r & 1u) ? (r >> 1) ^ 0xEDB88320u : (r >> 1);
+        t.v[0][i] = r;
+      }
+      for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i) t.v[k][i] = (t.v[k - 1][i] >> 8) ^ t.v[0][t.v[k - 1][i] & 0xFFu];
+      return t;
+    }();
+    const unsigned char* p = static_cast<const unsigned char*>(buffer);
+    ON__UINT32 crc = ~current_remainder;
+    for (; sizeof_buffer >= 8; sizeof_buffer -= 8, p += 8) {
+      ON__UINT32 lo = 0, hi = 0;  // little-endian words, as the bytes come
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + 4, 4);
+      lo ^= crc;
+      crc = table.v[7][lo & 0xFFu] ^ table.v[6][(lo >> 8) & 0xFFu] ^ table.v[5][(lo >> 16) & 0xFFu] ^
+            table.v[4][lo >> 24] ^ table.v[3][hi & 0xFFu] ^ table.v[2][(hi >> 8) & 0xFFu] ^
+            table.v[1][(hi >> 16) & 0xFFu] ^ table.v[0][hi >> 24];
+    }
+    for (; sizeof_buffer > 0; --sizeof_buffer, ++p) crc = table.v[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
   }
-  return static_cast<ON__UINT32>(crc);
+  return libdeflate_crc32(current_remainder, buffer, sizeof_buffer);
 }
 
 // CCITT polynomial 0x1021 in the augmented form 3DM uses: the byte enters at the low end.

@@ -3,7 +3,9 @@
 
 #include "../archive/ON_Archive.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 static_assert(sizeof(ON_3fPoint) == 12 && sizeof(ON_3fVector) == 12, "packed float triples");
@@ -70,20 +72,38 @@ bool ON_Mesh::ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount) {
   if (!file.CountFits(fcount, 4.0 * i_size)) return false;
   m_F.SetCapacity(static_cast<size_t>(fcount));
   m_F.SetCount(0);
-  for (int i = 0; i < fcount; ++i) {
-    ON_MeshFace f;
-    if (i_size == 1) {
-      unsigned char c[4];
-      if (!file.ReadChar(4, c)) return false;
-      for (int k = 0; k < 4; ++k) f.vi[k] = c[k];
-    } else if (i_size == 2) {
-      unsigned short s[4];
-      if (!file.ReadShort(4, s)) return false;
-      for (int k = 0; k < 4; ++k) f.vi[k] = s[k];
-    } else {
-      if (!file.ReadInt(4, f.vi)) return false;
+  // A block of faces per read: one bounds check and one CRC update for each.
+  constexpr int kBlock = 1024;
+  auto read_block = [&](auto* indices, int n) {
+    using T = std::remove_pointer_t<decltype(indices)>;
+    bool ok = false;
+    if constexpr (sizeof(T) == 1)
+      ok = file.ReadChar(4 * static_cast<std::size_t>(n), indices);
+    else if constexpr (sizeof(T) == 2)
+      ok = file.ReadShort(4 * static_cast<std::size_t>(n), indices);
+    else
+      ok = file.ReadInt(4 * static_cast<std::size_t>(n), indices);
+    if (!ok) return false;
+    for (int i = 0; i < n; ++i) {
+      ON_MeshFace& f = m_F.AppendNew();
+      for (int k = 0; k < 4; ++k) f.vi[k] = static_cast<int>(indices[4 * i + k]);
     }
-    m_F.Append(f);
+    return true;
+  };
+  for (int first = 0; first < fcount; first += kBlock) {
+    const int n = std::min(kBlock, fcount - first);
+    bool ok = false;
+    if (i_size == 1) {
+      unsigned char c[4 * kBlock];
+      ok = read_block(c, n);
+    } else if (i_size == 2) {
+      unsigned short s[4 * kBlock];
+      ok = read_block(s, n);
+    } else {
+      int v[4 * kBlock];
+      ok = read_block(v, n);
+    }
+    if (!ok) return false;
   }
   return true;
 }
