@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -287,6 +288,65 @@ TEST_P(ArchiveVersion, CompressedBuffers) {
     EXPECT_EQ(bad_crc, 1);
     EXPECT_TRUE(std::equal(half.begin(), half.end(), big.begin()));
   }
+}
+
+// Reading many large compressed buffers from memory (some of them inflated
+// ahead on another thread) between plain bytes that look like compressed
+// buffers, one of them a whole valid one: every read gives what was written.
+TEST_P(ArchiveVersion, LookAlikesAmongCompressedBuffersReadAsWritten) {
+  const int version = GetParam();
+  std::uint32_t state = 12345;
+  auto noise = [&](std::size_t n) {  // barely compressible
+    std::vector<unsigned char> v(n);
+    for (unsigned char& c : v) c = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    return v;
+  };
+  ON_Write3dmBufferArchive alike(0, 0, version, 0);
+  const std::vector<unsigned char> alike_data = noise(5000);
+  ASSERT_TRUE(alike.WriteCompressedBuffer(alike_data.size(), alike_data.data()));
+  const Bytes valid_alike = Harvest(alike);
+  Bytes broken_alike = valid_alike;
+  broken_alike[broken_alike.size() / 2] ^= 0xFF;
+
+  std::vector<std::vector<unsigned char>> buffers;
+  ON_Write3dmBufferArchive w(0, 0, version, 0);
+  for (int i = 0; i < 40; ++i) {
+    buffers.push_back(noise(20000 + 100 * i));
+    ASSERT_TRUE(w.WriteCompressedBuffer(buffers.back().size(), buffers.back().data()));
+    if (i % 3 == 1) {
+      ASSERT_TRUE(w.WriteByte(valid_alike.size(), valid_alike.data()));
+    }
+    if (i % 4 == 2) {
+      ASSERT_TRUE(w.WriteByte(broken_alike.size(), broken_alike.data()));
+    }
+  }
+  const Bytes bytes = Harvest(w);
+  ASSERT_GT(bytes.size(), 512u * 1024u);
+
+  ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, version, 0);
+  for (int i = 0; i < 40; ++i) {
+    std::size_t n = 0;
+    ASSERT_TRUE(r.ReadCompressedBufferSize(&n));
+    ASSERT_EQ(n, buffers[i].size());
+    std::vector<unsigned char> out(n);
+    int bad_crc = -1;
+    ASSERT_TRUE(r.ReadCompressedBuffer(n, out.data(), &bad_crc)) << "buffer " << i;
+    EXPECT_EQ(bad_crc, 0);
+    EXPECT_TRUE(out == buffers[i]) << "buffer " << i;
+    Bytes plain;
+    if (i % 3 == 1) {
+      plain.resize(valid_alike.size());
+      ASSERT_TRUE(r.ReadByte(plain.size(), plain.data()));
+      EXPECT_EQ(plain, valid_alike);
+    }
+    if (i % 4 == 2) {
+      plain.resize(broken_alike.size());
+      ASSERT_TRUE(r.ReadByte(plain.size(), plain.data()));
+      EXPECT_EQ(plain, broken_alike);
+    }
+  }
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(r.BadCRCCount(), 0);
 }
 
 // The CRC-32 of chunks and buffers is zlib's, for every length and alignment,

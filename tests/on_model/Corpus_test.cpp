@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace onmodel_test;
 
@@ -258,6 +260,52 @@ TEST(CorpusRoundTrip, ReadWriteReadLosesNothing) {
         EXPECT_EQ(by->m_F.Count(), bx->m_F.Count());
         EXPECT_EQ(by->m_E.Count(), bx->m_E.Count());
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each object as its own class chunk, for comparing two reads byte for byte.
+std::vector<unsigned char> ObjectBytes(const ON_Object& object) {
+  ON_Write3dmBufferArchive out(0, 0, 4, ON_VERSION);
+  if (!out.WriteObject(object)) return {};
+  return out.HarvestBuffer();
+}
+
+// A file read from memory (whole buffers inflated whole, some of them ahead on
+// another thread) gives the very objects, CRC findings and log that reading it
+// as a stream gives.
+TEST(CorpusMemoryRead, GivesWhatTheStreamReadGives) {
+  VEL_REQUIRE_CORPUS();
+  for (const auto& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+    SCOPED_TRACE(file.filename().string());
+    std::FILE* fp = std::fopen(file.string().c_str(), "rb");
+    ASSERT_TRUE(fp);
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, fp)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::rewind(fp);
+    ON_wString stream_log, memory_log;
+    ON_TextLog stream_text(stream_log), memory_text(memory_log);
+    ONX_Model a, b;
+    ON_BinaryFile stream(ON::read3dm, fp);
+    ON_Read3dmBufferArchive memory(bytes.size(), bytes.data(), false, 0, 0);
+    const bool read_a = a.Read(stream, &stream_text);
+    const bool read_b = b.Read(memory, &memory_text);
+    std::fclose(fp);
+    ASSERT_EQ(read_a, read_b);
+    EXPECT_EQ(Utf8(stream_log), Utf8(memory_log));
+    EXPECT_EQ(stream.BadCRCCount(), memory.BadCRCCount());
+    EXPECT_EQ(stream.CriticalErrorCount(), memory.CriticalErrorCount());
+    ASSERT_EQ(a.m_object_table.Count(), b.m_object_table.Count());
+    for (int i = 0; i < a.m_object_table.Count(); ++i) {
+      const ON_Object* x = a.m_object_table[i].m_object;
+      const ON_Object* y = b.m_object_table[i].m_object;
+      ASSERT_TRUE(x && y) << "object " << i;
+      EXPECT_TRUE(ObjectBytes(*x) == ObjectBytes(*y)) << "object " << i << " " << x->ClassId()->ClassName();
     }
   }
 }

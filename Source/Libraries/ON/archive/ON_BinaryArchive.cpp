@@ -1,16 +1,16 @@
 #include "ON_BinaryArchive.h"
+#include "ON_InflateAhead.h"
 
 #include <algorithm>
 #include <libdeflate.h>
 #include <limits>
+#include <thread>
 #include <zlib.h>
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "3DM needs IEEE float and double");
 
 namespace {
 constexpr ON__UINT64 kUnlimited = std::numeric_limits<ON__UINT64>::max();
-// zlib cannot expand data by more than about 1032:1.
-constexpr ON__UINT64 kMaxDeflateRatio = 1032;
 
 // Chunk values of these short type codes are unsigned; long chunk values are lengths.
 bool IsUnsignedChunkTypecode(ON__UINT32 tcode) {
@@ -83,6 +83,12 @@ void ON_BinaryArchive::UpdateCRC(std::size_t count, const void* p) {
 bool ON_BinaryArchive::ReadRaw(std::size_t count, void* p) {
   if (count == 0) return true;
   if (!ReadMode() || p == nullptr) return false;
+  if (m_view) {
+    const unsigned char* src = ReadInPlace(count);
+    if (!src) return false;
+    std::memcpy(p, src, count);
+    return true;
+  }
   if (!CheckAvailable(count)) return false;
   if (Read(count, p) != count) {
     ++m_critical_error_count;
@@ -90,6 +96,22 @@ bool ON_BinaryArchive::ReadRaw(std::size_t count, void* p) {
   }
   UpdateCRC(count, p);
   return true;
+}
+
+// The next `count` bytes of a memory medium, read (position and CRC moved on)
+// without copying; null when they are not all there or the medium has no view.
+const unsigned char* ON_BinaryArchive::ReadInPlace(std::size_t count) {
+  if (!m_view || !ReadMode()) return nullptr;
+  const std::size_t pos = m_view_pos;
+  const ON__UINT64 limit = ReadLimit();
+  if (pos > m_view_size || count > m_view_size - pos || pos > limit || count > limit - pos) {
+    ++m_critical_error_count;
+    return nullptr;
+  }
+  const unsigned char* src = m_view + pos;
+  m_view_pos = pos + count;
+  UpdateCRC(count, src);
+  return src;
 }
 
 bool ON_BinaryArchive::WriteRaw(std::size_t count, const void* p) {
@@ -954,6 +976,33 @@ bool ON_BinaryArchive::WriteCompressedBuffer(std::size_t sizeof__inbuffer, const
 
 void ON_BinaryArchive::InflaterFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 
+// The stream's bytes if the thread inflating ahead has them; the thread starts
+// at the first stream of a memory archive with a good deal still to come, on a
+// machine with more than one core.
+std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t stream, std::size_t stream_size,
+                                                                 std::size_t inflated_size, ON__UINT32 crc) {
+  constexpr std::size_t kWorthAThread = std::size_t{256} << 10;
+  if (!m_inflate_ahead && !m_inflate_ahead_tried) {
+    m_inflate_ahead_tried = true;
+    const std::size_t next = stream + stream_size;
+    if (next < m_view_size && m_view_size - next >= kWorthAThread && std::thread::hardware_concurrency() > 1) {
+      try {
+        m_inflate_ahead = std::make_unique<ON_InflateAhead>(m_view, m_view_size, next, SizeofChunkLength());
+      } catch (const std::exception&) {
+        // no thread to be had: this archive inflates everything itself
+      }
+    }
+    return nullptr;
+  }
+  return m_inflate_ahead ? m_inflate_ahead->Take(stream, stream_size, inflated_size, crc) : nullptr;
+}
+
+void ON_BinaryArchive::DropReadView() {
+  m_inflate_ahead.reset();
+  m_view = nullptr;
+  m_view_size = 0;
+}
+
 // True when the zlib stream in `in` gives at least `size` bytes; they fill `out`.
 bool ON_BinaryArchive::Inflate(const unsigned char* in, std::size_t in_size, void* out, std::size_t size) {
   // The buffer's size is known: the whole stream in one call. A stream that is
@@ -991,10 +1040,10 @@ bool ON_BinaryArchive::Inflate(const unsigned char* in, std::size_t in_size, voi
 bool ON_BinaryArchive::ReadCompressedBufferSize(std::size_t* sizeof__outbuffer) {
   std::size_t sz = 0;
   if (!ReadSize(&sz)) return false;
-  // The data that follows can expand at most by zlib's ratio; a larger claim
-  // is corrupt and must not lead the caller into a huge allocation.
+  // A size the data that follows cannot inflate to is damage, and must not
+  // lead the caller into a huge allocation.
   const ON__UINT64 left = BytesLeft();
-  if (left != kUnlimited && sz > 0 && static_cast<ON__UINT64>(sz) > left * kMaxDeflateRatio + 1024) {
+  if (left != kUnlimited && sz > 0 && static_cast<ON__UINT64>(sz) > ON_MaxInflatedSize(left)) {
     ON_ERROR("ON_BinaryArchive::ReadCompressedBufferSize - size exceeds what the archive can hold");
     ++m_critical_error_count;
     return false;
@@ -1018,15 +1067,30 @@ bool ON_BinaryArchive::ReadCompressedBuffer(std::size_t sizeof__outbuffer, void*
     unsigned int t = 0;
     ON__INT64 len = 0;
     if (!BeginRead3dmBigChunk(&t, &len)) return false;
-    std::vector<unsigned char> in;
+    std::vector<unsigned char> copy;
+    const unsigned char* in = nullptr;
+    std::size_t in_size = 0;
     if (t == TCODE_ANONYMOUS_CHUNK && len > 4) {
-      in.resize(static_cast<std::size_t>(len - 4));  // the chunk's last 4 bytes are its CRC
-      rc = ReadByte(in.size(), in.data());
+      in_size = static_cast<std::size_t>(len - 4);  // the chunk's last 4 bytes are its CRC
+      if (m_view) {
+        in = ReadInPlace(in_size);
+      } else if (CheckAvailable(in_size)) {
+        copy.resize(in_size);
+        if (ReadByte(in_size, copy.data())) in = copy.data();
+      }
+      rc = in != nullptr;
     }
     const int bad0 = m_bad_crc_count;
     if (!EndRead3dmChunk()) rc = false;
     if (m_bad_crc_count > bad0) rc = false;
-    if (rc) rc = Inflate(in.data(), in.size(), outbuffer, sizeof__outbuffer);
+    if (rc && m_view) {
+      const std::size_t stream = static_cast<std::size_t>(in - m_view);
+      if (std::unique_ptr<unsigned char[]> ready = InflatedAhead(stream, in_size, sizeof__outbuffer, crc0)) {
+        std::memcpy(outbuffer, ready.get(), sizeof__outbuffer);
+        return true;  // inflated to this size with this CRC
+      }
+    }
+    if (rc) rc = Inflate(in, in_size, outbuffer, sizeof__outbuffer);
     if (!rc) std::memset(outbuffer, 0, sizeof__outbuffer);
   } else {
     ++m_critical_error_count;
@@ -1356,22 +1420,26 @@ ON_Read3dmBufferArchive::ON_Read3dmBufferArchive(std::size_t sizeof_buffer, cons
       m_buffer = static_cast<const unsigned char*>(buffer);
     }
     m_sizeof_buffer = sizeof_buffer;
+    SetReadView(m_buffer, m_sizeof_buffer);
   }
   SetArchive3dmVersion(archive_3dm_version);
   SetArchiveOpenNURBSVersion(archive_opennurbs_version);
 }
-ON_Read3dmBufferArchive::~ON_Read3dmBufferArchive() = default;
-bool ON_Read3dmBufferArchive::SeekFromCurrentPosition(int offset) { return MoveWithin(m_pos, offset, m_sizeof_buffer); }
+// The bytes may be this archive's own copy: nothing may read them after it.
+ON_Read3dmBufferArchive::~ON_Read3dmBufferArchive() { DropReadView(); }
+bool ON_Read3dmBufferArchive::SeekFromCurrentPosition(int offset) {
+  return MoveWithin(m_view_pos, offset, m_sizeof_buffer);
+}
 bool ON_Read3dmBufferArchive::SeekFromStart(std::size_t offset) {
   if (offset > m_sizeof_buffer) return false;
-  m_pos = offset;
+  m_view_pos = offset;
   return true;
 }
 std::size_t ON_Read3dmBufferArchive::Read(std::size_t count, void* buffer) {
-  if (buffer == nullptr || m_pos >= m_sizeof_buffer) return 0;
-  const std::size_t n = std::min(count, m_sizeof_buffer - m_pos);
-  std::memcpy(buffer, m_buffer + m_pos, n);
-  m_pos += n;
+  if (buffer == nullptr || m_view_pos >= m_sizeof_buffer) return 0;
+  const std::size_t n = std::min(count, m_sizeof_buffer - m_view_pos);
+  std::memcpy(buffer, m_buffer + m_view_pos, n);
+  m_view_pos += n;
   return n;
 }
 std::size_t ON_Read3dmBufferArchive::Write(std::size_t, const void*) { return 0; }

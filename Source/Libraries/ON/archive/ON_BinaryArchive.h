@@ -19,6 +19,7 @@ class ON_Line;
 class ON_Arc;
 class ON_Circle;
 struct libdeflate_decompressor;
+class ON_InflateAhead;
 
 struct ON_3DM_CHUNK {
   std::size_t m_offset;  // archive offset of the chunk's data (just past the header)
@@ -318,6 +319,17 @@ class ON_CLASS ON_BinaryArchive {
   virtual std::size_t Write(std::size_t count, const void* buffer) = 0;
   virtual bool Flush() = 0;
 
+  // A medium whose bytes are all in memory shows them here and keeps its
+  // position in m_view_pos: reads then copy straight from the view, and
+  // compressed buffers inflate from it in place.
+  void SetReadView(const unsigned char* bytes, std::size_t size) {
+    m_view = bytes;
+    m_view_size = size;
+  }
+  // Stops all use of the view; a medium calls it before its bytes go.
+  void DropReadView();
+  std::size_t m_view_pos = 0;
+
  private:
   bool ReadChunkValue(ON__UINT32 tcode, ON__INT64* value);
   bool WriteChunkValue(ON__UINT32 tcode, ON__INT64 value);
@@ -331,12 +343,17 @@ class ON_CLASS ON_BinaryArchive {
   bool ReadChunkHeader(ON__UINT32* tcode, ON__INT64* value);
   ON__UINT64 ReadLimit() const;
   int ReadObjectHelper(ON_Object** ppObject, bool bManaged);
+  const unsigned char* ReadInPlace(std::size_t count);
   bool Inflate(const unsigned char* in, std::size_t in_size, void* out, std::size_t size);
+  std::unique_ptr<unsigned char[]> InflatedAhead(std::size_t stream, std::size_t stream_size, std::size_t inflated_size,
+                                                 ON__UINT32 crc);
 
   ON::archive_mode m_mode;
   int m_3dm_version = 0;
   unsigned int m_3dm_opennurbs_version = 0;
   std::vector<ON_3DM_BIG_CHUNK> m_chunk;
+  const unsigned char* m_view = nullptr;  // see SetReadView
+  std::size_t m_view_size = 0;
   mutable ON__UINT64 m_read_limit = 0;  // ReadLimit(), while m_read_limit_known
   mutable bool m_read_limit_known = false;
   bool m_bDoChunkCRC = true;
@@ -350,6 +367,8 @@ class ON_CLASS ON_BinaryArchive {
     void operator()(libdeflate_decompressor* d) const;
   };
   std::unique_ptr<libdeflate_decompressor, InflaterFree> m_inflater;  // made at the first compressed buffer
+  std::unique_ptr<ON_InflateAhead> m_inflate_ahead;                   // see InflatedAhead
+  bool m_inflate_ahead_tried = false;
 };
 
 // Archive over a C stream. The stream belongs to the caller.
@@ -386,10 +405,10 @@ class ON_CLASS ON_Read3dmBufferArchive : public ON_BinaryArchive {
   ~ON_Read3dmBufferArchive() override;
   const void* Buffer() const { return m_buffer; }
   std::size_t SizeOfBuffer() const { return m_sizeof_buffer; }
-  std::size_t CurrentPosition() const override { return m_pos; }
+  std::size_t CurrentPosition() const override { return m_view_pos; }
   bool SeekFromCurrentPosition(int offset) override;
   bool SeekFromStart(std::size_t offset) override;
-  bool AtEnd() const override { return m_pos >= m_sizeof_buffer; }
+  bool AtEnd() const override { return m_view_pos >= m_sizeof_buffer; }
   ON__UINT64 ArchiveSize() const override { return m_sizeof_buffer; }
 
  protected:
@@ -401,7 +420,6 @@ class ON_CLASS ON_Read3dmBufferArchive : public ON_BinaryArchive {
   std::vector<unsigned char> m_copy;
   const unsigned char* m_buffer = nullptr;
   std::size_t m_sizeof_buffer = 0;
-  std::size_t m_pos = 0;
 };
 
 // Archive writing into a growing block of memory.

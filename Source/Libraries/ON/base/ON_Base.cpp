@@ -86,6 +86,14 @@ ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, std::size_t sizeof_buffer, con
             table.v[4][lo >> 24] ^ table.v[3][hi & 0xFFu] ^ table.v[2][(hi >> 8) & 0xFFu] ^
             table.v[1][(hi >> 16) & 0xFFu] ^ table.v[0][hi >> 24];
     }
+    if (sizeof_buffer >= 4) {
+      ON__UINT32 w = 0;
+      std::memcpy(&w, p, 4);
+      w ^= crc;
+      crc = table.v[3][w & 0xFFu] ^ table.v[2][(w >> 8) & 0xFFu] ^ table.v[1][(w >> 16) & 0xFFu] ^ table.v[0][w >> 24];
+      sizeof_buffer -= 4;
+      p += 4;
+    }
     for (; sizeof_buffer > 0; --sizeof_buffer, ++p) crc = table.v[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return ~crc;
   }

@@ -11,9 +11,12 @@
 
 #include "ONX_ModelInternal.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace onx_internal {
@@ -515,6 +518,28 @@ ON_String ON_LastReadError(const ON_wString& error_log_text) {
   return ON_String(text.c_str());
 }
 
+namespace {
+// Reads an open file: a regular file is taken into memory whole (one read, on
+// huge pages when large) and read from there; anything else (a pipe, a device)
+// goes through the stream.
+bool ReadOpenFile(ONX_Model& model, std::FILE* fp, ON_TextLog* error_log) {
+  struct stat st {};
+  const int fd = fileno(fp);
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      static_cast<ON__UINT64>(st.st_size) < std::numeric_limits<std::size_t>::max() / 2) {
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    ON_ZeroedBlock<unsigned char> bytes(size);
+    if (std::fread(bytes.get(), 1, size, fp) == size) {
+      ON_Read3dmBufferArchive archive(size, bytes.get(), false, 0, 0);
+      return model.Read(archive, error_log);
+    }
+    if (std::fseek(fp, 0, SEEK_SET) != 0) return false;
+  }
+  ON_BinaryFile file(ON::read3dm, fp);
+  return model.Read(file, error_log);
+}
+}  // namespace
+
 bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {
   Destroy();
   if (!filename || !filename[0]) return false;
@@ -523,11 +548,7 @@ bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {
     if (error_log) error_log->Print("ERROR: cannot open %s\n", filename);
     return false;
   }
-  bool rc = false;
-  {
-    ON_BinaryFile file(ON::read3dm, fp);
-    rc = Read(file, error_log);
-  }
+  const bool rc = ReadOpenFile(*this, fp, error_log);
   ON_FileClose(fp);
   return rc;
 }
@@ -537,11 +558,7 @@ bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   if (!filename || !filename[0]) return false;
   std::FILE* fp = ON_FileOpen(filename, L"rb");
   if (!fp) return false;
-  bool rc = false;
-  {
-    ON_BinaryFile file(ON::read3dm, fp);
-    rc = Read(file, error_log);
-  }
+  const bool rc = ReadOpenFile(*this, fp, error_log);
   ON_FileClose(fp);
   return rc;
 }

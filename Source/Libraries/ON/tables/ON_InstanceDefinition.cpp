@@ -9,7 +9,7 @@ ON_OBJECT_IMPLEMENT(ON_InstanceRef, ON_Geometry, "F9CFB638-B9D4-4340-87E3-C56E78
 namespace {
 
 // Archives of version 6 and later written after this date use the component layout.
-constexpr unsigned int kFirstComponentLayoutVersion = 2348834153U;
+constexpr unsigned int kFirstIdefComponentVersion = 2348834153U;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ bool ON_InstanceDefinition::Write(ON_BinaryArchive& file) const {
 bool ON_InstanceDefinition::Read(ON_BinaryArchive& file) {
   *this = ON_InstanceDefinition();
   if (file.Archive3dmVersion() >= 60 &&
-      static_cast<unsigned int>(file.ArchiveOpenNURBSVersion()) > kFirstComponentLayoutVersion)
+      static_cast<unsigned int>(file.ArchiveOpenNURBSVersion()) > kFirstIdefComponentVersion)
     return ReadComponentLayout(file);
 
   int major = 0;

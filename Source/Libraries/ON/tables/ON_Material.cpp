@@ -8,7 +8,7 @@ ON_OBJECT_IMPLEMENT(ON_Material, ON_Object, "60B5DBBC-E660-11d3-BFE4-0010830122F
 namespace {
 
 // Archives of version 6+ written after this date use the component layout.
-constexpr unsigned int kFirstComponentLayoutVersion = 2348833910U;
+constexpr unsigned int kFirstMaterialComponentVersion = 2348833910U;
 
 }  // namespace
 
@@ -98,7 +98,7 @@ bool ON_Material::Write(ON_BinaryArchive& file) const {
 bool ON_Material::Read(ON_BinaryArchive& file) {
   Default();
   if (file.Archive3dmVersion() >= 60 &&
-      static_cast<unsigned int>(file.ArchiveOpenNURBSVersion()) >= kFirstComponentLayoutVersion)
+      static_cast<unsigned int>(file.ArchiveOpenNURBSVersion()) >= kFirstMaterialComponentVersion)
     return ReadComponentLayout(file);
   int major = 0;
   int minor = 0;
