@@ -1,7 +1,12 @@
 #include "ON_TextLog.h"
 #include "ON_Color.h"
 #include "ON_UUID.h"
-#include "../math/ON_Geom.h"
+#include "../math/ON_Xform.h"
+#include "../math/ON_Interval.h"
+#include "../math/ON_BoundingBox.h"
+#include "../math/ON_Line.h"
+#include "../math/ON_Plane.h"
+#include "../math/ON_Circle.h"
 
 #include <ctime>
 

@@ -1,5 +1,5 @@
 #include "ON_Xform.h"
-#include "ON_Geom.h"
+#include "ON_Plane.h"
 
 #include <algorithm>
 
