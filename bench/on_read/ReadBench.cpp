@@ -197,8 +197,11 @@ void PrintRatios() {
       return it == t.end() ? std::numeric_limits<double>::quiet_NaN() : it->second * 1e3;
     };
     const double ours = ms(g_ours), rhino = ms(g_rhino), inflate = ms(g_inflate);
-    std::printf("%-24s %10.2f %12.2f %12.2f %16.1f %16.2f\n", name.c_str(), ours, rhino, inflate, rhino / ours,
-                ours / inflate);
+    if (inflate > 0)
+      std::printf("%-24s %10.2f %12.2f %12.2f %16.1f %16.2f\n", name.c_str(), ours, rhino, inflate, rhino / ours,
+                  ours / inflate);
+    else  // a version 1 file: nothing in it is compressed
+      std::printf("%-24s %10.2f %12.2f %12s %16.1f %16s\n", name.c_str(), ours, rhino, "-", rhino / ours, "-");
   }
 }
 

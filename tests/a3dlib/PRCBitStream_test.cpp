@@ -81,6 +81,23 @@ TEST(PRCBitStream, DoublesRoundTripBitExactly) {
   EXPECT_LT(r.BitsLeft(), 8u);
 }
 
+// Every exponent's code, read with more than the longest code still to come
+// (looked up by its first bits) and as the last thing in the stream (bit by bit).
+TEST(PRCBitStream, EveryExponentDecodesMidStreamAndAtTheEnd) {
+  for (uint64_t e = 0; e < 0x7ff; ++e)
+    for (const uint64_t mantissa : {0ull, 0x0001020304050607ull}) {  // a short encoding and a long one
+      const double d = FromBits((e << 52) | mantissa);
+      for (const bool last : {false, true}) {
+        prc::BitWriter w;
+        w.WriteDouble(d);
+        if (!last) w.WriteDouble(1.0 / 3.0);
+        const prc::Bytes bytes = w.Finish();
+        prc::BitReader r(bytes.data(), bytes.size());
+        ASSERT_EQ(Bits(r.ReadDouble()), Bits(d)) << "exponent " << e << (last ? " at the end" : "");
+      }
+    }
+}
+
 TEST(PRCBitStream, ZeroIsTwoBitsAndLosesItsSign) {
   prc::BitWriter w;
   w.WriteDouble(0.0);

@@ -6,20 +6,7 @@
 
 namespace prc {
 
-bool BitReader::ReadBit() {
-  if (m_pos >= static_cast<uint64_t>(m_size) * 8u) throw PrcFormatError("unexpected end of PRC data");
-  const uint8_t byte = m_data[m_pos >> 3];
-  const bool bit = ((byte >> (7 - (m_pos & 7))) & 1) != 0;
-  ++m_pos;
-  return bit;
-}
-
-uint32_t BitReader::ReadBits(unsigned count) {
-  if (count > BitsLeft()) throw PrcFormatError("unexpected end of PRC data");
-  uint32_t value = 0;
-  for (unsigned i = 0; i < count; ++i) value = (value << 1) | (ReadBit() ? 1u : 0u);
-  return value;
-}
+void BitReader::ThrowEnd() { throw PrcFormatError("unexpected end of PRC data"); }
 
 uint32_t BitReader::ReadUnsigned() {
   uint64_t value = 0;
@@ -52,7 +39,20 @@ double BitReader::ReadDouble() {
   const PrcDoubleTrie& trie = PrcDoubleTrie::Instance();
   const PrcDoubleLeaf* leaf = nullptr;
   int32_t node = 0;
-  for (int i = 0; i < 22 && leaf == nullptr; ++i) {
+  int i = 0;
+  // Codes are at most 22 bits: with that many left, the first bits are looked
+  // up together; nearer the end, bit by bit, so that running out is reported
+  // as such.
+  if (BitsLeft() >= 22) {
+    const PrcDoubleTrie::Prefix& p =
+        trie.AfterPrefix(static_cast<uint32_t>(Peek64() >> (64 - PrcDoubleTrie::kPrefixBits)));
+    if (p.node == 0) throw PrcFormatError("invalid double code");
+    m_pos += static_cast<uint64_t>(p.length);
+    leaf = p.leaf;
+    node = p.node;
+    i = p.length;
+  }
+  for (; i < 22 && leaf == nullptr; ++i) {
     node = trie.Step(node, ReadBit(), &leaf);
     if (node == 0) throw PrcFormatError("invalid double code");
   }

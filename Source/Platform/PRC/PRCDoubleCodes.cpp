@@ -50,6 +50,18 @@ PrcDoubleTrie::PrcDoubleTrie() {
   m_nodes.emplace_back();  // root
   for (uint32_t e = 0; e < 2048; ++e) Insert(kExponentCodes[e], PrcDoubleLeaf{false, static_cast<uint64_t>(e) << 52});
   for (const PrcExactDouble& v : kExactValues) Insert(v.code, PrcDoubleLeaf{true, v.pattern});
+  m_prefix.resize(size_t{1} << kPrefixBits);
+  for (uint32_t bits = 0; bits < m_prefix.size(); ++bits) {
+    Prefix& p = m_prefix[bits];
+    p = Prefix{nullptr, 0, 0};
+    int32_t node = 0;
+    for (int i = kPrefixBits - 1; i >= 0 && p.leaf == nullptr; --i) {
+      node = Step(node, ((bits >> i) & 1) != 0, &p.leaf);
+      ++p.length;
+      if (node == 0) break;
+    }
+    p.node = node;
+  }
 }
 
 void PrcDoubleTrie::Insert(const PrcDoubleCode& code, const PrcDoubleLeaf& leaf) {

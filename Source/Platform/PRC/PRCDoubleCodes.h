@@ -34,6 +34,16 @@ class PrcDoubleTrie {
   // Returns the next node (>0), or 0 when the code is unknown; sets *leaf when a leaf was reached.
   int32_t Step(int32_t node, bool bit, const PrcDoubleLeaf** leaf) const;
 
+  // The trie walked kPrefixBits at a time: what the next kPrefixBits bits of
+  // the stream (most significant first) lead to.
+  static constexpr int kPrefixBits = 12;
+  struct Prefix {
+    const PrcDoubleLeaf* leaf;  // the code ends within the prefix, after `length` bits
+    int32_t node;               // else: the node after all kPrefixBits bits, 0 if no code starts so
+    int32_t length;
+  };
+  const Prefix& AfterPrefix(uint32_t bits) const { return m_prefix[bits]; }
+
  private:
   PrcDoubleTrie();
   struct Node {
@@ -43,6 +53,7 @@ class PrcDoubleTrie {
   void Insert(const PrcDoubleCode& code, const PrcDoubleLeaf& leaf);
   std::vector<Node> m_nodes;
   std::vector<PrcDoubleLeaf> m_leaves;
+  std::vector<Prefix> m_prefix;  // 2^kPrefixBits entries
 };
 
 }  // namespace prc

@@ -19,7 +19,31 @@ bool Deflate(const uint8_t* data, size_t size, Bytes& out, int level) {
   return produced > 0;
 }
 
+namespace {
+// The whole stream in one call into a buffer that doubles until it holds the
+// result (or reaches maxOut); false for anything else, which zlib then reports.
+bool InflateWhole(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out) {
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  if (!inflater) return false;
+  size_t capacity = std::min(maxOut, std::max<size_t>(size * 4, 64 * 1024));
+  for (;;) {
+    out.resize(capacity);
+    size_t in = 0, produced = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(inflater.get(), data, size, out.data(), capacity, &in, &produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      out.resize(produced);
+      return true;
+    }
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= maxOut) return false;
+    capacity = capacity > maxOut / 2 ? maxOut : capacity * 2;
+  }
+}
+}  // namespace
+
 bool Inflate(const uint8_t* data, size_t size, size_t maxOut, std::vector<uint8_t>& out, std::string& error) {
+  if (InflateWhole(data, size, maxOut, out)) return true;
   out.clear();
   if (size > std::numeric_limits<uInt>::max()) {
     error = "compressed section too large";
