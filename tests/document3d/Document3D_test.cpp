@@ -92,6 +92,37 @@ TEST(Poster, EmptyAndBrokenInputGiveABlankPicture) {
   }
 }
 
+// A set just large enough to be drawn on two cores gives the picture of the
+// same set drawn in one pass: overlapping coloured triangles at equal depth
+// (the first drawn wins a tie) across the middle rows, where the bands meet.
+TEST(Poster, DrawnOnTwoCoresItIsThePictureOfOnePass) {
+  TriangleSet set;
+  uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  while (set.triangles.size() + 1 < doc3d::kPosterSplitTriangles) {
+    const double x = (next() % 1000) / 100.0, y = (next() % 1000) / 100.0, z = (next() % 4) * 0.5;
+    const uint32_t base = static_cast<uint32_t>(set.points.size());
+    set.points.push_back({x, y, z});
+    set.points.push_back({x + 1.5, y + 0.2, z});
+    set.points.push_back({x + 0.3, y + 1.7, z});
+    set.triangles.push_back({base, base + 1, base + 2});
+    const uint8_t c = static_cast<uint8_t>(next());
+    set.corner_colours.push_back({doc3d::Rgb{c, 40, 200}, doc3d::Rgb{90, c, 10}, doc3d::Rgb{250, 250, c}});
+  }
+  const doc3d::View view = doc3d::DefaultView(doc3d::BoundsOf(set));
+  const doc3d::Image one_pass = doc3d::RenderPoster(set, view, 200, 150);
+  // A degenerate triangle draws nothing, but takes the set to the size drawn on two cores.
+  set.triangles.push_back({0, 0, 0});
+  set.corner_colours.push_back(set.corner_colours.back());
+  ASSERT_EQ(set.triangles.size(), doc3d::kPosterSplitTriangles);
+  const doc3d::Image two_cores = doc3d::RenderPoster(set, view, 200, 150);
+  EXPECT_TRUE(one_pass.rgb == two_cores.rgb);
+  std::set<std::vector<uint8_t>> colours;
+  for (size_t i = 0; i + 2 < one_pass.rgb.size(); i += 3)
+    colours.insert({one_pass.rgb[i], one_pass.rgb[i + 1], one_pass.rgb[i + 2]});
+  EXPECT_GT(colours.size(), 100u);  // a busy picture, not a blank one
+}
+
 TEST(Poster, PngReadsBack) {
   veltest::ScratchDir dir;
   TriangleSet box = Box({0, 0, 0}, {1, 1, 1});

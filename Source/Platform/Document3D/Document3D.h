@@ -63,7 +63,10 @@ struct Image {
 constexpr Rgb kDefaultShadeColour{158, 179, 214};
 
 // Shaded rendering (head-lamp light, both faces lit) on a white background; corner
-// colours, where the set has them, are blended across each triangle.
+// colours, where the set has them, are blended across each triangle. Sets of
+// kPosterSplitTriangles triangles and more are drawn on two cores, to the same
+// picture.
+constexpr size_t kPosterSplitTriangles = 20000;
 
 Image RenderPoster(const TriangleSet& set, const View& view, int width, int height);
 

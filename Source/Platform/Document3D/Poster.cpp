@@ -1,6 +1,7 @@
 // A small z-buffer renderer for the document's poster picture.
 #include "Document3D.h"
 #include "VectorMath.h"
+#include "ON_Memory.h"
 
 #include <png.h>
 
@@ -9,27 +10,40 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace doc3d {
 namespace {
+
+// The renderer's large buffers: on huge pages, so that their fresh memory
+// faults in 2 MB at a time.
+template <class T>
+using Buffer = std::vector<T, ON_BlockAllocator<T>>;
 
 struct ScreenPoint {
   double x, y, inv_depth;
 };
 
-// Renders at the given size into a colour buffer; the caller downsamples.
-void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vector<float>& colour) {
+// A triangle as it lands on the screen, with its pixel bounds and light.
+struct ScreenTriangle {
+  ScreenPoint s[3];
+  double area;
+  float shade;
+  int x0, x1, y0, y1;
+  size_t index;  // in the set, for its corner colours
+};
+
+// Projects the triangles [begin, end) of the set, in order, leaving out those
+// that are degenerate, behind the eye or off any pixel.
+void Project(const TriangleSet& set, const View& view, int w, int h, size_t begin, size_t end,
+             Buffer<ScreenTriangle>& out) {
   const Vec3 forward = Unit(Sub(view.target, view.eye));
   const Vec3 up = Unit(Reject(view.up, forward));
   const Vec3 right = Cross(forward, up);
   const double focal = 0.5 * std::min(w, h) / std::tan(0.5 * view.fov_degrees * M_PI / 180.0);
   const double near_depth = 1e-6 * std::max(1.0, view.Distance());
-
-  std::vector<double> inv_depth_buffer(static_cast<size_t>(w) * h, 0.0);
-  const float base[3] = {0.62f, 0.70f, 0.84f};
-
-  const bool coloured = !set.corner_colours.empty() && set.corner_colours.size() == set.triangles.size();
-  for (size_t ti = 0; ti < set.triangles.size(); ++ti) {
+  for (size_t ti = begin; ti < end; ++ti) {
     const auto& tri = set.triangles[ti];
     if (tri[0] >= set.points.size() || tri[1] >= set.points.size() || tri[2] >= set.points.size()) continue;
     const Vec3& a = set.points[tri[0]];
@@ -38,7 +52,8 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
     Vec3 normal = Unit(Cross(Sub(b, a), Sub(c, a)));
     if (Dot(normal, normal) == 0) continue;  // degenerate or not finite
 
-    ScreenPoint s[3];
+    ScreenTriangle t;
+    t.index = ti;
     bool visible = true;
     const Vec3* corners[3] = {&a, &b, &c};
     for (int k = 0; k < 3; ++k) {
@@ -48,26 +63,43 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
         visible = false;
         break;
       }
-      s[k].x = 0.5 * w + focal * Dot(d, right) / depth;
-      s[k].y = 0.5 * h - focal * Dot(d, up) / depth;
-      s[k].inv_depth = 1.0 / depth;
+      t.s[k].x = 0.5 * w + focal * Dot(d, right) / depth;
+      t.s[k].y = 0.5 * h - focal * Dot(d, up) / depth;
+      t.s[k].inv_depth = 1.0 / depth;
     }
     if (!visible) continue;
 
     // Head-lamp light along the line of sight, so flat faces shade evenly; both
     // sides of a face are lit.
     double lambert = std::fabs(Dot(normal, forward));
-    float shade = static_cast<float>(0.22 + 0.78 * lambert);
+    t.shade = static_cast<float>(0.22 + 0.78 * lambert);
 
-    double area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
-    if (area == 0 || !std::isfinite(area)) continue;
-    int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
-    int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
-    int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
-    int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
-    for (int y = y0; y <= y1; ++y) {
+    const ScreenPoint* s = t.s;
+    t.area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+    if (t.area == 0 || !std::isfinite(t.area)) continue;
+    t.x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
+    t.x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+    t.y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
+    t.y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+    if (t.x0 > t.x1 || t.y0 > t.y1) continue;
+    out.push_back(t);
+  }
+}
+
+// Draws the rows [row_begin, row_end) of every projected triangle, in order:
+// the nearest wins, and of equally near ones the first.
+void Fill(const TriangleSet& set, const Buffer<ScreenTriangle>& triangles, int w, int row_begin, int row_end,
+          Buffer<double>& inv_depth_buffer, Buffer<float>& colour) {
+  const float base[3] = {0.62f, 0.70f, 0.84f};
+  const bool coloured = !set.corner_colours.empty() && set.corner_colours.size() == set.triangles.size();
+  for (const ScreenTriangle& t : triangles) {
+    const ScreenPoint* s = t.s;
+    const double area = t.area;
+    const float shade = t.shade;
+    const int y_first = std::max(t.y0, row_begin), y_last = std::min(t.y1, row_end - 1);
+    for (int y = y_first; y <= y_last; ++y) {
       double py = y + 0.5;
-      for (int x = x0; x <= x1; ++x) {
+      for (int x = t.x0; x <= t.x1; ++x) {
         double px = x + 0.5;
         double w0 = ((s[1].x - px) * (s[2].y - py) - (s[2].x - px) * (s[1].y - py)) / area;
         double w1 = ((s[2].x - px) * (s[0].y - py) - (s[0].x - px) * (s[2].y - py)) / area;
@@ -85,7 +117,7 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
         // lifted towards grey (black by up to kDarkLift) so that the shading still
         // shows their shape; saturated colours stay as they are.
         constexpr double kDarkLift = 0.3;
-        const auto& cc = set.corner_colours[ti];
+        const auto& cc = set.corner_colours[t.index];
         const double p0 = w0 * s[0].inv_depth / inv_depth, p1 = w1 * s[1].inv_depth / inv_depth;
         const double p2 = 1.0 - p0 - p1;
         double rgb[3];
@@ -97,6 +129,40 @@ void Rasterise(const TriangleSet& set, const View& view, int w, int h, std::vect
   }
 }
 
+// Renders at the given size into a colour buffer; the caller downsamples. A
+// large set is projected in two halves and drawn in two bands of rows, each on
+// its own core: every pixel still sees the triangles in the set's order, so the
+// picture is the one a single pass draws.
+void Rasterise(const TriangleSet& set, const View& view, int w, int h, Buffer<float>& colour) {
+  Buffer<double> inv_depth_buffer(static_cast<size_t>(w) * h, 0.0);
+  const size_t n = set.triangles.size();
+  Buffer<ScreenTriangle> projected;
+  projected.reserve(n);
+  if (n < kPosterSplitTriangles || std::thread::hardware_concurrency() < 2) {
+    Project(set, view, w, h, 0, n, projected);
+    Fill(set, projected, w, 0, h, inv_depth_buffer, colour);
+    return;
+  }
+  // Runs `work` on a thread of its own if one can be had, else here and now.
+  auto on_second_core = [](auto work) {
+    try {
+      return std::thread(work);
+    } catch (const std::system_error&) {
+      work();
+      return std::thread();
+    }
+  };
+  Buffer<ScreenTriangle> second_half;
+  second_half.reserve(n - n / 2);
+  std::thread projecting = on_second_core([&] { Project(set, view, w, h, n / 2, n, second_half); });
+  Project(set, view, w, h, 0, n / 2, projected);
+  if (projecting.joinable()) projecting.join();
+  projected.insert(projected.end(), second_half.begin(), second_half.end());
+  std::thread filling = on_second_core([&] { Fill(set, projected, w, h / 2, h, inv_depth_buffer, colour); });
+  Fill(set, projected, w, 0, h / 2, inv_depth_buffer, colour);
+  if (filling.joinable()) filling.join();
+}
+
 }  // namespace
 
 Image RenderPoster(const TriangleSet& set, const View& view, int width, int height) {
@@ -104,7 +170,7 @@ Image RenderPoster(const TriangleSet& set, const View& view, int width, int heig
   if (width <= 0 || height <= 0) return image;
   constexpr int kSamples = 2;  // 2 x 2 samples a pixel
   const int w = width * kSamples, h = height * kSamples;
-  std::vector<float> colour(static_cast<size_t>(w) * h * 3, 1.0f);
+  Buffer<float> colour(static_cast<size_t>(w) * h * 3, 1.0f);
   Rasterise(set, view, w, h, colour);
 
   image.width = width;

@@ -64,6 +64,14 @@ bool TrianglesFromPrc(const std::string& prc_bytes, TriangleSet& out, std::strin
   prc::PrcFile file;
   if (!prc::ReadPrc(reinterpret_cast<const uint8_t*>(prc_bytes.data()), prc_bytes.size(), file, error)) return false;
   out = TriangleSet();
+  size_t points = 0, triangles = 0;  // room for all, made once
+  for (const prc::FileStructure& structure : file.fileStructures)
+    for (const prc::Tess3D& tess : structure.tessellations) {
+      points += tess.coordinates.size() / 3;
+      triangles += tess.triangulatedIndices.size() / 4;  // a triangle takes four indices or more
+    }
+  out.points.reserve(points);
+  out.triangles.reserve(triangles);
   for (const prc::FileStructure& structure : file.fileStructures) {
     for (const prc::Tess3D& tess : structure.tessellations) {
       const uint32_t base = static_cast<uint32_t>(out.points.size());
