@@ -19,11 +19,12 @@ ON_3dPoint CornerPoint(const ON_Mesh& mesh, int vi) {
   return ON_3dPoint(p.x, p.y, p.z);
 }
 
-// Creates the entity chain over the three arrays and writes it to `path`. The library's
-// status codes are not examined: once initialised, its outcome shows in the file.
-// `colours` holds red, green and blue for each triangle corner, or is null.
-void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_t* indices, const uint8_t* colours,
-                       const CString& path) {
+// Creates the tessellation over the three arrays; the library keeps copies, so
+// the arrays may go once it returns. The library's status codes are not
+// examined: once initialised, its outcome shows in the file. `colours` holds
+// red, green and blue for each triangle corner, or is null.
+A3DEntity* CreateTessellation(uint32_t n, double* coordinates, double* normals, uint32_t* indices,
+                              const uint8_t* colours) {
   uint32_t triangleCount = n;
   A3DTessFaceRecord face = A3DClearedRecord<A3DTessFaceRecord>();
   face.usedEntities = 32;  // triangles with one normal each
@@ -50,7 +51,11 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
   baseData.coordinateCount = 9 * n;
   baseData.coordinates = coordinates;
   A3DEntry<PFA3DTessBaseSet>("A3DTessBaseSet")(tessellation, &baseData);
+  return tessellation;
+}
 
+// Creates the entity chain over a tessellation and writes it to `path`.
+void WriteModel(A3DEntity* tessellation, const CString& path) {
   A3DPolyBrepModelRecord polyData = A3DClearedRecord<A3DPolyBrepModelRecord>();
   polyData.closed = 1;
   A3DEntity* polyBrep = nullptr;
@@ -91,7 +96,10 @@ void WriteTessellation(uint32_t n, double* coordinates, double* normals, uint32_
   A3DEntry<PFA3DAsmModelFileDelete>("A3DAsmModelFileDelete")(modelFile);
 }
 
-// Writes a mesh whose quadrilaterals were split; computes its face normals in place.
+// Writes a mesh whose quadrilaterals were split, and uses it up: its face
+// normals are computed in place, and it is emptied once the library holds the
+// triangles, as are the arrays handed over, so that neither is still in memory
+// while the file is encoded.
 int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
   HMODULE module = LoadA3DLibrary();
   if (!module) return 0;
@@ -104,6 +112,7 @@ int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
   const int faceCount = work.FaceCount();
   const uint32_t n = faceCount > 0 ? static_cast<uint32_t>(faceCount) : 0u;
 
+  A3DEntity* tessellation = nullptr;
   {
     HostBlock coordinates(sizeof(double) * 9 * static_cast<size_t>(n));
     HostBlock normals(sizeof(double) * 3 * static_cast<size_t>(n));
@@ -151,8 +160,10 @@ int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
       ix[4 * i + 2] = 9 * i + 3;
       ix[4 * i + 3] = 9 * i + 6;
     }
-    WriteTessellation(n, c, nv, ix, rgb, path);
+    work.Destroy();
+    tessellation = CreateTessellation(n, c, nv, ix, rgb);
   }
+  WriteModel(tessellation, path);
 
   TerminateA3DLibrary();
   FreeA3DLibrary(module);

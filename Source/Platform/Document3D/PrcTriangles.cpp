@@ -72,13 +72,14 @@ bool TrianglesFromPrc(const std::string& prc_bytes, TriangleSet& out, std::strin
     }
   out.points.reserve(points);
   out.triangles.reserve(triangles);
-  for (const prc::FileStructure& structure : file.fileStructures) {
-    for (const prc::Tess3D& tess : structure.tessellations) {
+  for (prc::FileStructure& structure : file.fileStructures) {
+    for (prc::Tess3D& tess : structure.tessellations) {
       const uint32_t base = static_cast<uint32_t>(out.points.size());
       for (size_t i = 0; i + 2 < tess.coordinates.size(); i += 3)
         out.points.push_back({tess.coordinates[i], tess.coordinates[i + 1], tess.coordinates[i + 2]});
       for (const prc::TessFace& face : tess.faces)
         if (!AppendFace(tess, face, base, out, error)) return false;
+      tess = prc::Tess3D();  // taken over: its memory goes before the next one's triangles are added
     }
   }
   return true;
