@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,42 @@ TEST(MeshCopy, IsDeepAndDestroyEmpties) {
   EXPECT_EQ(a.FaceCount(), 0);
   EXPECT_FALSE(a.HasVertexNormals());
   EXPECT_FALSE(a.IsValid());
+}
+
+std::vector<unsigned char> Written(const ON_Mesh& m) {
+  ON_Write3dmBufferArchive out(0, 0, 4, ON_VERSION);
+  return out.WriteObject(m) ? out.HarvestBuffer() : std::vector<unsigned char>();
+}
+
+// Moving takes every array (what the file keeps of a mesh is the same as the
+// original's) and leaves the source an empty mesh that can be used again.
+TEST(MeshMove, TakesEverythingAndLeavesTheSourceEmpty) {
+  ON_Mesh a = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, {0, 2, 3}});
+  a.ComputeVertexNormals();
+  for (int i = 0; i < 4; ++i) {
+    a.m_T.Append(ON_2fPoint(0.25f * i, 0.5f));
+    a.m_S.Append(ON_2dPoint(i, -i));
+    a.m_C.Append(ON_Color(10 * i, 20, 30));
+  }
+  a.SetMeshParameters(ON_MeshParameters());
+  const std::vector<unsigned char> original = Written(a);
+  ASSERT_FALSE(original.empty());
+  (void)a.Topology();  // built for a: must not follow the arrays to their new owner
+
+  ON_Mesh b(std::move(a));
+  EXPECT_EQ(Written(b), original);
+  EXPECT_EQ(b.Topology().TopVertexCount(), 4);
+  ON_Mesh c;
+  c = std::move(b);
+  EXPECT_EQ(Written(c), original);
+  for (const ON_Mesh* emptied : {&a, &b}) {
+    EXPECT_EQ(emptied->VertexCount(), 0);
+    EXPECT_EQ(emptied->FaceCount(), 0);
+    EXPECT_EQ(emptied->m_C.Count(), 0);
+    EXPECT_EQ(emptied->m_T.Count(), 0);
+  }
+  a.SetVertex(0, ON_3dPoint(1, 2, 3));
+  EXPECT_EQ(a.VertexCount(), 1);
 }
 
 TEST(MeshValidity, RejectsBadMeshes) {

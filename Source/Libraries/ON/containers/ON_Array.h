@@ -305,6 +305,14 @@ class ON_ClassArray {
       m_v.push_back(x);
     }
   }
+  void Append(T&& x) {
+    if (m_v.size() == m_v.capacity()) {
+      T taken(std::move(x));  // x may live in this array
+      m_v.push_back(std::move(taken));
+    } else {
+      m_v.push_back(std::move(x));
+    }
+  }
   void Append(int count, const T* p) {
     if (count <= 0 || p == nullptr) return;
     std::vector<T> copy(p, p + count);

@@ -92,6 +92,9 @@ class ON_CLASS ON_Mesh : public ON_Geometry {
           bool has_texture_coordinates);
   ON_Mesh(const ON_Mesh& src);
   ON_Mesh& operator=(const ON_Mesh& src);
+  // Takes src's arrays without copying them; src is left empty.
+  ON_Mesh(ON_Mesh&& src) noexcept;
+  ON_Mesh& operator=(ON_Mesh&& src) noexcept;
   ~ON_Mesh() override;
 
   void Destroy();
@@ -178,6 +181,7 @@ class ON_CLASS ON_Mesh : public ON_Geometry {
 
  private:
   void Internal_Copy(const ON_Mesh& src);
+  void Internal_Move(ON_Mesh& src);
   bool Read_1(ON_BinaryArchive& file, int vcount);
   bool Read_2(ON_BinaryArchive& file, int vcount);
   bool ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount);
