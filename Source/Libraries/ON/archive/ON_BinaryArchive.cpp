@@ -280,7 +280,7 @@ bool ON_BinaryArchive::ReadStringSize(std::size_t* sizeof_string) {
     ++m_critical_error_count;
     return false;
   }
-  if (n > BytesLeft()) {
+  if (!CountFits(n, 1)) {
     ON_ERROR("ON_BinaryArchive::ReadStringSize - string element count exceeds the bytes left");
     ++m_critical_error_count;
     return false;

@@ -338,8 +338,8 @@ bool ON_SurfaceArray::Read(ON_BinaryArchive& archive) {
   if (rc) rc = archive.Read3dmChunkVersion(&major, &minor) && major == 1;
   int count = 0;
   if (rc) rc = archive.ReadInt(&count);
-  // Each entry needs at least its 4-byte flag, so the chunk length bounds the count.
-  if (rc && (count < 0 || (chunk.Value() > 0 && count > chunk.Value() / 4))) rc = false;
+  // Each entry needs at least its 4-byte flag, so the bytes left bound the count.
+  if (rc && !archive.CountFits(count, 4)) rc = false;
   if (rc) Reserve(count);
   for (int i = 0; rc && i < count; ++i) {
     int flag = 0;
