@@ -288,6 +288,31 @@ TEST(BrepArchive, DamagedDataFailsCleanly) {
   }
 }
 
+// A brep written into a chunk of its caller, in an archive that runs out of room
+// at each byte in turn: the write fails, and the caller's chunk is still the
+// open one. (A component array whose chunk could not start once closed the
+// caller's chunk in its place.)
+TEST(BrepArchive, WriteThatRunsOutOfRoomLeavesTheCallersChunkOpen) {
+  ON_SetErrorLogFile(nullptr);
+  ON_Brep brep = MakePatchBrepWithMeshes();
+  ASSERT_NE(brep.NewFace(*std::unique_ptr<ON_Surface>(NewSphere())), nullptr);
+  std::size_t needed = 0;
+  {
+    ON_Write3dmBufferArchive out(0, 0, 3, 200707180);
+    ON_WriteChunkGuard caller(out, TCODE_ANONYMOUS_CHUNK, 0);
+    ASSERT_TRUE(brep.Write(out));
+    needed = out.CurrentPosition();
+  }
+  for (std::size_t room = 8; room < needed; ++room) {
+    ON_Write3dmBufferArchive out(0, room, 3, 200707180);
+    ON_WriteChunkGuard caller(out, TCODE_ANONYMOUS_CHUNK, 0);
+    ASSERT_TRUE(caller.IsOpen());
+    EXPECT_FALSE(brep.Write(out)) << room;
+    ASSERT_EQ(out.ChunkDepth(), 1) << room;
+  }
+  ON_SetErrorLogFile(stderr);
+}
+
 TEST(Brep, ClassNamesAreExact) {
   ON_Brep brep = MakePatchBrepWithMeshes();
   const std::vector<std::pair<const ON_Object*, const char*>> cases = {

@@ -403,7 +403,154 @@ TEST_P(ArchiveVersion, FileArchiveRoundTrip) {
   ON_FileClose(fp);
 }
 
+// Chunk guards. The archive holds chunk A (version 1.2: ten ints, then a nested
+// chunk with a double) and after it chunk B (an int). ReadAUntil reads A and
+// leaves at the given step; whichever way it leaves, its guards must close what
+// they opened, so that the archive stands at B with no chunk open.
+enum class Leave { kAfterOpening, kMidData, kInsideNested, kAfterNestedData, kAtTheEnd };
+
+bool ReadAUntil(ON_BinaryArchive& r, Leave leave) {
+  ON_ReadChunkGuard a(r, TCODE_ANONYMOUS_CHUNK);
+  if (!a.IsOpen() || a.MajorVersion() != 1 || a.MinorVersion() != 2) return false;
+  if (leave == Leave::kAfterOpening) return false;
+  for (int k = 0; k < 10; ++k) {
+    int i = -1;
+    if (!r.ReadInt(&i) || i != k) return false;
+    if (leave == Leave::kMidData && k == 4) return false;
+  }
+  ON_ReadChunkGuard nested(r);
+  if (!nested.IsOpen() || nested.Typecode() != TCODE_ANONYMOUS_CHUNK) return false;
+  if (leave == Leave::kInsideNested) return false;
+  double d = 0;
+  if (!r.ReadDouble(&d) || d != 2.5) return false;
+  if (leave == Leave::kAfterNestedData) return false;
+  return nested.End() && a.End();
+}
+
+TEST_P(ArchiveVersion, ChunkGuardsCloseTheirChunksOnEveryWayOut) {
+  const int version = GetParam();
+  ON_Write3dmBufferArchive w(0, 0, version, 0);
+  std::size_t b_offset = 0;
+  {
+    ON_WriteChunkGuard a(w, TCODE_ANONYMOUS_CHUNK, 1, 2);
+    ASSERT_TRUE(a.IsOpen());
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(w.WriteInt(k));
+    {
+      ON_WriteChunkGuard nested(w, TCODE_ANONYMOUS_CHUNK, 0);
+      ASSERT_TRUE(w.WriteDouble(2.5));
+      // left to the guard: its chunk is closed and its length filled in on the way out
+    }
+    ASSERT_EQ(w.ChunkDepth(), 1);
+    ASSERT_TRUE(a.End());
+    b_offset = w.CurrentPosition();
+    ON_WriteChunkGuard b(w, TCODE_OBJECT_RECORD, 0);
+    ASSERT_TRUE(w.WriteInt(1234));
+  }
+  ASSERT_EQ(w.ChunkDepth(), 0);
+  const Bytes bytes = Harvest(w);
+
+  const struct {
+    const char* name;
+    Leave leave;
+    bool read;
+  } cases[] = {
+      {"after opening", Leave::kAfterOpening, false},
+      {"in the middle of the data", Leave::kMidData, false},
+      {"inside the nested chunk", Leave::kInsideNested, false},
+      {"after the nested chunk's data", Leave::kAfterNestedData, false},
+      {"at the end, closing both", Leave::kAtTheEnd, true},
+  };
+  for (const auto& c : cases) {
+    ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, version, 0);
+    EXPECT_EQ(ReadAUntil(r, c.leave), c.read) << c.name;
+    EXPECT_EQ(r.ChunkDepth(), 0) << c.name;
+    EXPECT_EQ(r.CurrentPosition(), b_offset) << c.name;
+    ON_ReadChunkGuard b(r);
+    int i = 0;
+    EXPECT_TRUE(b.IsOpen() && b.Typecode() == TCODE_OBJECT_RECORD) << c.name;
+    EXPECT_TRUE(r.ReadInt(&i) && i == 1234) << c.name;
+    EXPECT_TRUE(b.End()) << c.name;
+    EXPECT_TRUE(r.AtEnd()) << c.name;
+    EXPECT_EQ(r.BadCRCCount(), 0) << c.name;
+    EXPECT_EQ(r.CriticalErrorCount(), 0) << c.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, ArchiveVersion, ::testing::Values(3, 50));
+
+TEST(ArchiveChunkGuard, EndReturnsWhatTheArchiveSaysAndClosesOnce) {
+  ON_Write3dmBufferArchive w(0, 0, 3, 0);
+  {
+    ON_WriteChunkGuard a(w, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    ASSERT_TRUE(w.WriteInt(7));
+    EXPECT_TRUE(a.End());
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_FALSE(a.End()) << "a closed chunk is not closed again";
+    EXPECT_EQ(w.ChunkDepth(), 0);
+  }
+  ASSERT_TRUE(ON_WriteChunkGuard(w, TCODE_OBJECT_RECORD_TYPE, ON::mesh_object).End());  // a short chunk
+  const Bytes bytes = Harvest(w);
+
+  {
+    // Opened, then closed by End: the archive's result, once.
+    ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, 3, 0);
+    ON_ReadChunkGuard a(r, TCODE_ANONYMOUS_CHUNK);
+    ASSERT_TRUE(a.IsOpen());
+    EXPECT_EQ(a.Value(), 16);  // the version ints, the data int and the CRC
+    EXPECT_TRUE(a.End());
+    EXPECT_FALSE(a.End());
+    EXPECT_EQ(r.ChunkDepth(), 0);
+    ON_ReadChunkGuard type(r);
+    EXPECT_TRUE(type.IsOpen() && type.Typecode() == TCODE_OBJECT_RECORD_TYPE && type.Value() == ON::mesh_object);
+  }
+  {
+    // A chunk of another type does not open, and ending the guard does nothing.
+    ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, 3, 0);
+    ON_ReadChunkGuard wrong(r, TCODE_OBJECT_RECORD);
+    EXPECT_FALSE(wrong.IsOpen());
+    EXPECT_FALSE(wrong.End());
+    EXPECT_EQ(r.ChunkDepth(), 0);
+    EXPECT_EQ(r.CurrentPosition(), 0u);
+  }
+  {
+    // EndRead3dmChunk fails when the reader left the chunk backwards; End says
+    // so, and the chunk is closed all the same.
+    ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, 3, 0);
+    ON_ReadChunkGuard a(r);
+    ASSERT_TRUE(a.IsOpen());
+    ASSERT_TRUE(r.SeekFromStart(0));
+    EXPECT_FALSE(a.End());
+    EXPECT_EQ(r.ChunkDepth(), 0);
+    EXPECT_EQ(r.CurrentPosition(), 24u);  // the end of the chunk: 8 header bytes and 16 data bytes
+  }
+  {
+    // A moved guard closes the chunk once, from where it went.
+    ON_Read3dmBufferArchive r(bytes.size(), bytes.data(), false, 3, 0);
+    ON_ReadChunkGuard from(r, TCODE_ANONYMOUS_CHUNK);
+    ON_ReadChunkGuard to(std::move(from));
+    EXPECT_FALSE(from.IsOpen());
+    EXPECT_TRUE(to.IsOpen());
+    EXPECT_EQ(to.MajorVersion(), 1);
+    EXPECT_FALSE(from.End());
+    EXPECT_EQ(r.ChunkDepth(), 1);
+    EXPECT_TRUE(to.End());
+    EXPECT_EQ(r.ChunkDepth(), 0);
+  }
+}
+
+TEST(ArchiveChunkGuard, WriteGuardThatFailedToOpenClosesNothing) {
+  // Room for the outer chunk's header only: the inner chunk cannot start, and
+  // its guard must leave the outer chunk open for its owner.
+  ON_Write3dmBufferArchive w(0, 8, 3, 0);
+  ON_WriteChunkGuard outer(w, TCODE_OBJECT_TABLE, 0);
+  ASSERT_TRUE(outer.IsOpen());
+  {
+    ON_WriteChunkGuard inner(w, TCODE_OBJECT_RECORD, 0);
+    EXPECT_FALSE(inner.IsOpen());
+    EXPECT_FALSE(inner.End());
+  }
+  EXPECT_EQ(w.ChunkDepth(), 1);
+}
 
 // Builds a version 3 archive holding one chunk whose length field claims `claimed` bytes.
 Bytes ChunkClaiming(unsigned int tcode, ON__UINT32 claimed, std::size_t actual) {

@@ -30,7 +30,8 @@ constexpr uint32_t kMaxOpsLimit = 10;
 constexpr uint32_t kMinMemLimitKiB = 8;
 constexpr uint32_t kMaxMemLimitKiB = 256 * 1024;
 // Deflate cannot expand data by more than about 1032:1; a facet count that
-// would need more is a lie and is refused before anything is allocated.
+// would need more than 1040:1 (that limit and a little slack, as the format
+// states it) is a lie and is refused before anything is allocated.
 constexpr uint64_t kMaxInflateRatio = 1040;
 
 struct Header {

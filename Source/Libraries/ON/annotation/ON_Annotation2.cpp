@@ -4,6 +4,7 @@
 #include "ON_AnnotationCommon.h"
 
 #include <cmath>
+#include <optional>
 
 ON_VIRTUAL_OBJECT_IMPLEMENT(ON_Annotation2, ON_Geometry, "8D820224-BC6C-46b4-9066-BF39CC13AEFB");
 ON_OBJECT_IMPLEMENT(ON_LinearDimension2, ON_Annotation2, "BD57F33B-A1B2-46e9-9C6E-AF09D30FFDDE");
@@ -72,9 +73,13 @@ void ON_Annotation2::Dump(ON_TextLog& dump) const {
 }
 
 bool ON_Annotation2::WriteBase(ON_BinaryArchive& file) const {
-  const bool chunked = WritesChunked(file);
-  bool rc = chunked ? file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0) : file.Write3dmChunkVersion(1, 0);
-  if (!rc) return false;
+  std::optional<ON_WriteChunkGuard> chunk;
+  if (WritesChunked(file)) {
+    chunk.emplace(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    if (!chunk->IsOpen()) return false;
+  } else if (!file.Write3dmChunkVersion(1, 0)) {
+    return false;
+  }
 
   // Old readers expect a fifth point on linear and radial dimensions.
   ON_2dPointArray points = m_points;
@@ -97,12 +102,12 @@ bool ON_Annotation2::WriteBase(ON_BinaryArchive& file) const {
     default: positioned = false; break;
   }
 
-  rc = file.WriteInt(static_cast<int>(m_type)) && file.WriteInt(static_cast<int>(m_textdisplaymode)) &&
-       file.WritePlane(m_plane) && ON_AnnotationIO::WritePoints(file, points) && file.WriteString(m_usertext) &&
-       file.WriteInt(positioned ? 1 : 0) && file.WriteInt(m_index) && file.WriteDouble(m_textheight);
-  if (chunked) {
+  bool rc = file.WriteInt(static_cast<int>(m_type)) && file.WriteInt(static_cast<int>(m_textdisplaymode)) &&
+            file.WritePlane(m_plane) && ON_AnnotationIO::WritePoints(file, points) && file.WriteString(m_usertext) &&
+            file.WriteInt(positioned ? 1 : 0) && file.WriteInt(m_index) && file.WriteDouble(m_textheight);
+  if (chunk) {
     if (rc) rc = file.WriteInt(m_justification);
-    if (!file.EndWrite3dmChunk()) rc = false;
+    if (!chunk->End()) rc = false;
   }
   return rc;
 }
@@ -112,9 +117,16 @@ bool ON_Annotation2::ReadBase(ON_BinaryArchive& file) {
   const bool chunked = ReadsChunked(file);
   int major = 0;
   int minor = 0;
-  bool rc = chunked ? file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)
-                    : file.Read3dmChunkVersion(&major, &minor);
-  if (!rc) return false;
+  std::optional<ON_ReadChunkGuard> chunk;
+  if (chunked) {
+    chunk.emplace(file, TCODE_ANONYMOUS_CHUNK);
+    if (!chunk->IsOpen()) return false;
+    major = chunk->MajorVersion();
+    minor = chunk->MinorVersion();
+  } else if (!file.Read3dmChunkVersion(&major, &minor)) {
+    return false;
+  }
+  bool rc = false;
   for (;;) {
     rc = false;
     if (1 != major) break;
@@ -161,7 +173,7 @@ bool ON_Annotation2::ReadBase(ON_BinaryArchive& file) {
     }
     break;
   }
-  if (chunked && !file.EndRead3dmChunk()) rc = false;
+  if (chunk && !chunk->End()) rc = false;
   if (rc) {
     using ON_AnnotationIO::IsSaneCoordinate;
     if (!IsSaneCoordinate(m_plane.origin.x) || !IsSaneCoordinate(m_plane.origin.y) ||
@@ -175,22 +187,26 @@ bool ON_Annotation2::ReadBase(ON_BinaryArchive& file) {
 
 bool ON_Annotation2::WriteWithExtra(ON_BinaryArchive& file,
                                     bool (*extra)(const ON_Annotation2&, ON_BinaryArchive&)) const {
-  const bool chunked = WritesChunked(file);
-  if (chunked && !file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)) return false;
+  std::optional<ON_WriteChunkGuard> chunk;
+  if (WritesChunked(file)) {
+    chunk.emplace(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    if (!chunk->IsOpen()) return false;
+  }
   bool rc = WriteBase(file);
   if (rc && extra) rc = extra(*this, file);
-  if (chunked && !file.EndWrite3dmChunk()) rc = false;
+  if (chunk && !chunk->End()) rc = false;
   return rc;
 }
 
 bool ON_Annotation2::ReadWithExtra(ON_BinaryArchive& file, bool (*extra)(ON_Annotation2&, ON_BinaryArchive&)) {
-  const bool chunked = ReadsChunked(file);
-  int major = 0;
-  int minor = 0;
-  if (chunked && !file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  std::optional<ON_ReadChunkGuard> chunk;
+  if (ReadsChunked(file)) {
+    chunk.emplace(file, TCODE_ANONYMOUS_CHUNK);
+    if (!chunk->IsOpen()) return false;
+  }
   bool rc = ReadBase(file);
   if (rc && extra) rc = extra(*this, file);
-  if (chunked && !file.EndRead3dmChunk()) rc = false;
+  if (chunk && !chunk->End()) rc = false;
   return rc;
 }
 

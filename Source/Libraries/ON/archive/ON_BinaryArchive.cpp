@@ -311,7 +311,7 @@ bool ON_BinaryArchive::ReadStringSize(std::size_t* sizeof_string) {
     ++m_critical_error_count;
     return false;
   }
-  if (n > BytesLeft()) {
+  if (!CountFits(n, 1)) {
     ON_ERROR("ON_BinaryArchive::ReadStringSize - string element count exceeds the bytes left");
     ++m_critical_error_count;
     return false;
@@ -875,12 +875,71 @@ bool ON_BinaryArchive::PeekAt3dmChunkType(unsigned int* tcode, int* value) {
   return true;
 }
 
+// --------------------------------------------------------------- chunk guards
+ON_ReadChunkGuard::ON_ReadChunkGuard(ON_BinaryArchive& archive) : m_archive(&archive) {
+  m_open = archive.BeginRead3dmBigChunk(&m_tcode, &m_value);
+}
+
+ON_ReadChunkGuard::ON_ReadChunkGuard(ON_BinaryArchive& archive, unsigned int expected_tcode) : m_archive(&archive) {
+  m_open = archive.BeginRead3dmChunk(expected_tcode, &m_major_version, &m_minor_version);
+  if (m_open) {
+    ON_3DM_BIG_CHUNK chunk;
+    archive.GetCurrentChunk(chunk);
+    m_tcode = chunk.m_typecode;
+    m_value = chunk.m_big_value;
+  }
+}
+
+ON_ReadChunkGuard::ON_ReadChunkGuard(ON_ReadChunkGuard&& other) noexcept
+    : m_archive(other.m_archive),
+      m_open(other.m_open),
+      m_tcode(other.m_tcode),
+      m_value(other.m_value),
+      m_major_version(other.m_major_version),
+      m_minor_version(other.m_minor_version) {
+  other.m_open = false;
+}
+
+ON_ReadChunkGuard::~ON_ReadChunkGuard() {
+  if (m_open) m_archive->EndRead3dmChunk(true);
+}
+
+bool ON_ReadChunkGuard::End(bool bSupressPartiallyReadChunkWarning) {
+  if (!m_open) return false;
+  m_open = false;
+  return m_archive->EndRead3dmChunk(bSupressPartiallyReadChunkWarning);
+}
+
+ON_WriteChunkGuard::ON_WriteChunkGuard(ON_BinaryArchive& archive, unsigned int tcode, int value) : m_archive(&archive) {
+  m_open = archive.BeginWrite3dmChunk(tcode, value);
+}
+
+ON_WriteChunkGuard::ON_WriteChunkGuard(ON_BinaryArchive& archive, unsigned int tcode, int major_version,
+                                       int minor_version)
+    : m_archive(&archive) {
+  m_open = archive.BeginWrite3dmChunk(tcode, major_version, minor_version);
+}
+
+ON_WriteChunkGuard::ON_WriteChunkGuard(ON_WriteChunkGuard&& other) noexcept
+    : m_archive(other.m_archive), m_open(other.m_open) {
+  other.m_open = false;
+}
+
+ON_WriteChunkGuard::~ON_WriteChunkGuard() {
+  if (m_open) m_archive->EndWrite3dmChunk();
+}
+
+bool ON_WriteChunkGuard::End() {
+  if (!m_open) return false;
+  m_open = false;
+  return m_archive->EndWrite3dmChunk();
+}
+
 bool ON_BinaryArchive::SkipChunk(unsigned int* tcode) {
-  unsigned int t = 0;
-  ON__INT64 v = 0;
-  if (!BeginRead3dmBigChunk(&t, &v)) return false;
-  if (tcode) *tcode = t;
-  return EndRead3dmChunk(true);
+  ON_ReadChunkGuard chunk(*this);
+  if (!chunk.IsOpen()) return false;
+  if (tcode) *tcode = chunk.Typecode();
+  return chunk.End(true);
 }
 
 bool ON_BinaryArchive::Seek3dmChunkFromCurrentPosition(unsigned int tcode) {
@@ -969,9 +1028,10 @@ bool ON_BinaryArchive::WriteCompressedBuffer(std::size_t sizeof__inbuffer, const
   if (compress2(out.data(), &out_size, static_cast<const Bytef*>(inbuffer), static_cast<uLong>(sizeof__inbuffer),
                 Z_BEST_COMPRESSION) != Z_OK)
     return false;
-  if (!BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
+  ON_WriteChunkGuard chunk(*this, TCODE_ANONYMOUS_CHUNK, 0);
+  if (!chunk.IsOpen()) return false;
   const bool rc = WriteByte(out_size, out.data());
-  return EndWrite3dmChunk() && rc;
+  return chunk.End() && rc;
 }
 
 void ON_BinaryArchive::InflaterFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -1064,14 +1124,13 @@ bool ON_BinaryArchive::ReadCompressedBuffer(std::size_t sizeof__outbuffer, void*
   if (method == 0) {
     rc = ReadByte(sizeof__outbuffer, outbuffer);
   } else if (method == 1) {
-    unsigned int t = 0;
-    ON__INT64 len = 0;
-    if (!BeginRead3dmBigChunk(&t, &len)) return false;
+    ON_ReadChunkGuard chunk(*this);
+    if (!chunk.IsOpen()) return false;
     std::vector<unsigned char> copy;
     const unsigned char* in = nullptr;
     std::size_t in_size = 0;
-    if (t == TCODE_ANONYMOUS_CHUNK && len > 4) {
-      in_size = static_cast<std::size_t>(len - 4);  // the chunk's last 4 bytes are its CRC
+    if (chunk.Typecode() == TCODE_ANONYMOUS_CHUNK && chunk.Value() > 4) {
+      in_size = static_cast<std::size_t>(chunk.Value() - 4);  // the chunk's last 4 bytes are its CRC
       if (m_view) {
         in = ReadInPlace(in_size);
       } else if (CheckAvailable(in_size)) {
@@ -1081,7 +1140,7 @@ bool ON_BinaryArchive::ReadCompressedBuffer(std::size_t sizeof__outbuffer, void*
       rc = in != nullptr;
     }
     const int bad0 = m_bad_crc_count;
-    if (!EndRead3dmChunk()) rc = false;
+    if (!chunk.End()) rc = false;
     if (m_bad_crc_count > bad0) rc = false;
     if (rc && m_view) {
       const std::size_t stream = static_cast<std::size_t>(in - m_view);
@@ -1141,22 +1200,24 @@ int ON_BinaryArchive::ReadObject(ON_Object& object) {
 }
 
 int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, bool bManaged) {
-  unsigned int t = 0;
-  ON__INT64 len = 0;
-  if (!BeginRead3dmBigChunk(&t, &len)) return 0;
+  ON_ReadChunkGuard record(*this);
+  if (!record.IsOpen()) return 0;
   int rc = 0;
   const ON__INT64 header = static_cast<ON__INT64>(4 + SizeofChunkLength());
-  if (t != TCODE_OPENNURBS_CLASS) {
+  if (record.Typecode() != TCODE_OPENNURBS_CLASS) {
     ON_ERROR("ON_BinaryArchive::ReadObject - missing TCODE_OPENNURBS_CLASS chunk");
-  } else if (len < 20 + header) {
+  } else if (record.Value() < 20 + header) {
     ON_ERROR("ON_BinaryArchive::ReadObject - TCODE_OPENNURBS_CLASS chunk too short");
   } else {
     for (;;) {
       // class uuid
       ON_UUID uuid = ON_nil_uuid;
-      if (!BeginRead3dmBigChunk(&t, &len)) break;
-      const bool bIdOk = (t == TCODE_OPENNURBS_CLASS_UUID && len == 20 && ReadUuid(uuid));
-      if (!EndRead3dmChunk() || !bIdOk) break;
+      {
+        ON_ReadChunkGuard id(*this);
+        if (!id.IsOpen()) break;
+        const bool bIdOk = (id.Typecode() == TCODE_OPENNURBS_CLASS_UUID && id.Value() == 20 && ReadUuid(uuid));
+        if (!id.End() || !bIdOk) break;
+      }
       rc = 1;
       if (ON_UuidIsNil(uuid)) break;  // an empty object record
 
@@ -1184,23 +1245,24 @@ int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, bool bManaged) {
         break;
       }
 
-      if (!BeginRead3dmBigChunk(&t, &len)) {
+      ON_ReadChunkGuard data(*this);
+      if (!data.IsOpen()) {
         rc = 0;
         break;
       }
-      if (t != TCODE_OPENNURBS_CLASS_DATA || len <= 0) {
+      if (data.Typecode() != TCODE_OPENNURBS_CLASS_DATA || data.Value() <= 0) {
         rc = 0;
       } else if (!pObject->Read(*this)) {
         ON_ERROR("ON_BinaryArchive::ReadObject - object data could not be read");
         rc = 0;
       }
-      if (!EndRead3dmChunk(true)) rc = 0;
+      if (!data.End(true)) rc = 0;
       if (rc == 1 && pObject != nullptr && !ReadObjectUserData(*pObject)) rc = 0;
       if (rc == 1 && owned) *ppObject = owned.release();
       break;
     }
   }
-  if (!EndRead3dmChunk(true)) rc = 0;
+  if (!record.End(true)) rc = 0;
   return rc;
 }
 
@@ -1208,18 +1270,13 @@ bool ON_BinaryArchive::ReadObjectUserData(ON_Object& object) {
   for (;;) {
     // Records that end without TCODE_OPENNURBS_CLASS_END are accepted.
     if (BytesLeft() < 4 + SizeofChunkLength()) return true;
-    unsigned int t = 0;
-    ON__INT64 len = 0;
-    if (!BeginRead3dmBigChunk(&t, &len)) return false;
-    if (t == TCODE_OPENNURBS_CLASS_END) {
-      return EndRead3dmChunk();
-    }
-    if (t == 0) {
-      EndRead3dmChunk(true);
-      return false;
-    }
-    if (t != TCODE_OPENNURBS_CLASS_USERDATA || len < static_cast<ON__INT64>(8 + 4 * SizeofChunkLength())) {
-      if (!EndRead3dmChunk(true)) return false;
+    ON_ReadChunkGuard chunk(*this);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int t = chunk.Typecode();
+    if (t == TCODE_OPENNURBS_CLASS_END) return chunk.End();
+    if (t == 0) return false;
+    if (t != TCODE_OPENNURBS_CLASS_USERDATA || chunk.Value() < static_cast<ON__INT64>(8 + 4 * SizeofChunkLength())) {
+      if (!chunk.End(true)) return false;
       continue;
     }
     bool ok = true;
@@ -1233,15 +1290,14 @@ bool ON_BinaryArchive::ReadObjectUserData(ON_Object& object) {
       int ud_3dm_version = 0;
       unsigned int ud_on_version = 0;
       if (major == 2) {
-        unsigned int th = 0;
-        ON__INT64 lh = 0;
-        ok = BeginRead3dmBigChunk(&th, &lh);
+        ON_ReadChunkGuard header(*this);
+        ok = header.IsOpen();
         if (ok) {
-          if (th != TCODE_OPENNURBS_CLASS_USERDATA_HEADER) ok = false;
+          if (header.Typecode() != TCODE_OPENNURBS_CLASS_USERDATA_HEADER) ok = false;
           if (ok) ok = ReadUuid(classid) && ReadUuid(itemid) && ReadInt(&copycount) && ReadXform(xform);
           if (ok && minor >= 1) ok = ReadUuid(appid);
           if (ok && minor >= 2) ok = ReadBool(&goo) && ReadInt(&ud_3dm_version) && ReadInt(&ud_on_version);
-          if (!EndRead3dmChunk(true)) ok = false;
+          if (!header.End(true)) ok = false;
         }
       } else {
         ok = ReadUuid(classid) && ReadUuid(itemid) && ReadInt(&copycount) && ReadXform(xform);
@@ -1271,24 +1327,23 @@ bool ON_BinaryArchive::ReadObjectUserData(ON_Object& object) {
         ud->m_application_uuid = appid;
         ud->m_userdata_copycount = copycount;
         ud->m_userdata_xform = xform;
-        unsigned int tb = 0;
-        ON__INT64 lb = 0;
         bool bRead = false;
-        if (BeginRead3dmBigChunk(&tb, &lb)) {
+        ON_ReadChunkGuard data(*this);
+        if (data.IsOpen()) {
           if (bUnknown) {
             // Keep the raw bytes (with their CRC); they are not checked here.
             m_chunk.back().m_do_crc16 = m_chunk.back().m_do_crc32 = false;
             m_bDoChunkCRC = false;
           }
           bRead = ud->Read(*this);
-          if (!EndRead3dmChunk(true)) ok = false;
+          if (!data.End(true)) ok = false;
         } else {
           ok = false;
         }
         if (bRead && object.AttachUserData(ud.get())) ud.release();
       }
     }
-    if (!EndRead3dmChunk(true)) return false;
+    if (!chunk.End(true)) return false;
     if (!ok) return false;
   }
 }
@@ -1300,22 +1355,28 @@ bool ON_BinaryArchive::WriteObjectUserData(const ON_Object& object) {
     if (ON_UuidIsNil(ud->m_userdata_uuid) || ON_UuidIsNil(ud->m_application_uuid)) continue;
     const ON_ClassId* cid = ud->ClassId();
     if (cid == nullptr || cid == &ON_UserData::m_ON_UserData_class_id) continue;
-    bool rc = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA, 0);
-    if (!rc) return false;
-    rc = Write3dmChunkVersion(2, 2);
-    if (rc) rc = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA_HEADER, 0);
+    ON_WriteChunkGuard record(*this, TCODE_OPENNURBS_CLASS_USERDATA, 0);
+    if (!record.IsOpen()) return false;
+    bool rc = Write3dmChunkVersion(2, 2);
     if (rc) {
-      rc = WriteUuid(cid->Uuid()) && WriteUuid(ud->m_userdata_uuid) && WriteInt(ud->m_userdata_copycount) &&
-           WriteXform(ud->m_userdata_xform) && WriteUuid(ud->m_application_uuid) && WriteBool(false) &&
-           WriteInt(m_3dm_version) && WriteInt(m_3dm_opennurbs_version);
-      if (!EndWrite3dmChunk()) rc = false;
+      ON_WriteChunkGuard header(*this, TCODE_OPENNURBS_CLASS_USERDATA_HEADER, 0);
+      rc = header.IsOpen();
+      if (rc) {
+        rc = WriteUuid(cid->Uuid()) && WriteUuid(ud->m_userdata_uuid) && WriteInt(ud->m_userdata_copycount) &&
+             WriteXform(ud->m_userdata_xform) && WriteUuid(ud->m_application_uuid) && WriteBool(false) &&
+             WriteInt(m_3dm_version) && WriteInt(m_3dm_opennurbs_version);
+        if (!header.End()) rc = false;
+      }
     }
-    if (rc) rc = BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
     if (rc) {
-      rc = ud->Write(*this);
-      if (!EndWrite3dmChunk()) rc = false;
+      ON_WriteChunkGuard data(*this, TCODE_ANONYMOUS_CHUNK, 0);
+      rc = data.IsOpen();
+      if (rc) {
+        rc = ud->Write(*this);
+        if (!data.End()) rc = false;
+      }
     }
-    if (!EndWrite3dmChunk()) rc = false;
+    if (!record.End()) rc = false;
     if (!rc) return false;
   }
   return true;
@@ -1326,22 +1387,28 @@ bool ON_BinaryArchive::WriteObject(const ON_Object* object) { return object && W
 bool ON_BinaryArchive::WriteObject(const ON_Object& object) {
   const ON_ClassId* pID = object.ClassId();
   if (pID == nullptr) return false;
-  if (!BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0)) return false;
+  ON_WriteChunkGuard record(*this, TCODE_OPENNURBS_CLASS, 0);
+  if (!record.IsOpen()) return false;
   bool rc = false;
   for (;;) {
-    if (!BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0)) break;
-    bool ok = WriteUuid(pID->Uuid());
-    if (!EndWrite3dmChunk() || !ok) break;
-    if (!BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_DATA, 0)) break;
-    ok = object.Write(*this);
-    if (!EndWrite3dmChunk() || !ok) break;
+    {
+      ON_WriteChunkGuard id(*this, TCODE_OPENNURBS_CLASS_UUID, 0);
+      if (!id.IsOpen()) break;
+      const bool ok = WriteUuid(pID->Uuid());
+      if (!id.End() || !ok) break;
+    }
+    {
+      ON_WriteChunkGuard data(*this, TCODE_OPENNURBS_CLASS_DATA, 0);
+      if (!data.IsOpen()) break;
+      const bool ok = object.Write(*this);
+      if (!data.End() || !ok) break;
+    }
     if (!WriteObjectUserData(object)) break;
-    if (!BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_END, 0)) break;
-    if (!EndWrite3dmChunk()) break;
+    if (!ON_WriteChunkGuard(*this, TCODE_OPENNURBS_CLASS_END, 0).End()) break;
     rc = true;
     break;
   }
-  if (!EndWrite3dmChunk()) rc = false;
+  if (!record.End()) rc = false;
   return rc;
 }
 

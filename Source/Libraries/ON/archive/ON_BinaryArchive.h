@@ -371,6 +371,80 @@ class ON_CLASS ON_BinaryArchive {
   bool m_inflate_ahead_tried = false;
 };
 
+// Chunk guards: a reader or writer holds each chunk it opens in a guard, so that
+// every way out (early returns included) closes the chunk and the archive's
+// chunk stack stays in step with the file. End() closes it where the result
+// matters. A helper that opens a chunk and checks its header returns the guard.
+
+// Owns one chunk opened for reading until End() or its destruction closes it, exactly once.
+class ON_CLASS ON_ReadChunkGuard {
+ public:
+  // Opens the next chunk, whatever its type code (BeginRead3dmBigChunk).
+  explicit ON_ReadChunkGuard(ON_BinaryArchive& archive);
+  // Opens the next chunk when it has type code expected_tcode and starts with
+  // its major and minor version (BeginRead3dmChunk(expected_tcode, &major, &minor)).
+  ON_ReadChunkGuard(ON_BinaryArchive& archive, unsigned int expected_tcode);
+  // Takes over other's open chunk; other no longer closes it.
+  ON_ReadChunkGuard(ON_ReadChunkGuard&& other) noexcept;
+  ON_ReadChunkGuard(const ON_ReadChunkGuard&) = delete;
+  ON_ReadChunkGuard& operator=(const ON_ReadChunkGuard&) = delete;
+  ON_ReadChunkGuard& operator=(ON_ReadChunkGuard&&) = delete;
+  // Closes a chunk still open. That is a way out before the chunk was read to
+  // its end, so the partly-read warning is suppressed.
+  ~ON_ReadChunkGuard();
+
+  // True from a successful open until the chunk is closed.
+  bool IsOpen() const { return m_open; }
+  // The chunk's type code and value (its length for long chunks). A chunk that
+  // failed to open leaves what the archive reported: 0, or the values of a
+  // header that overran its parent.
+  unsigned int Typecode() const { return m_tcode; }
+  ON__INT64 Value() const { return m_value; }
+  // The chunk's version, for a guard that opened a versioned chunk (else 0).
+  int MajorVersion() const { return m_major_version; }
+  int MinorVersion() const { return m_minor_version; }
+  // Closes the chunk now and returns EndRead3dmChunk's result; false, and
+  // nothing done, when the chunk is not open.
+  bool End(bool bSupressPartiallyReadChunkWarning = false);
+
+ private:
+  ON_BinaryArchive* m_archive;
+  bool m_open = false;
+  unsigned int m_tcode = 0;
+  ON__INT64 m_value = 0;
+  int m_major_version = 0;
+  int m_minor_version = 0;
+};
+
+// Owns one chunk opened for writing until End() or its destruction closes it, exactly once.
+class ON_CLASS ON_WriteChunkGuard {
+ public:
+  // BeginWrite3dmChunk(tcode, value): a short chunk holds value; a long one
+  // (value 0) has its length filled in when it is closed.
+  ON_WriteChunkGuard(ON_BinaryArchive& archive, unsigned int tcode, int value);
+  // BeginWrite3dmChunk(tcode, major_version, minor_version): a long chunk that
+  // starts with its version.
+  ON_WriteChunkGuard(ON_BinaryArchive& archive, unsigned int tcode, int major_version, int minor_version);
+  // Takes over other's open chunk; other no longer closes it.
+  ON_WriteChunkGuard(ON_WriteChunkGuard&& other) noexcept;
+  ON_WriteChunkGuard(const ON_WriteChunkGuard&) = delete;
+  ON_WriteChunkGuard& operator=(const ON_WriteChunkGuard&) = delete;
+  ON_WriteChunkGuard& operator=(ON_WriteChunkGuard&&) = delete;
+  // Closes a chunk still open (EndWrite3dmChunk).
+  ~ON_WriteChunkGuard();
+
+  // True from a successful open until the chunk is closed.
+  bool IsOpen() const { return m_open; }
+  // Closes the chunk now and returns EndWrite3dmChunk's result; false, and
+  // nothing done, when the chunk is not open. ON_WriteChunkGuard(a, t, v).End()
+  // writes a whole short chunk.
+  bool End();
+
+ private:
+  ON_BinaryArchive* m_archive;
+  bool m_open = false;
+};
+
 // Archive over a C stream. The stream belongs to the caller.
 class ON_CLASS ON_BinaryFile : public ON_BinaryArchive {
  public:

@@ -14,50 +14,59 @@ bool HasProxyDomains(const ON_BinaryArchive& file) {
   return file.Archive3dmVersion() >= 3 && (v == 0 || v >= kProxyDomainVersion);
 }
 
-// Opens the anonymous chunk of a component array and reads its version and count.
-// min_item_bytes bounds the count by the bytes the chunk holds.
-bool BeginArray(ON_BinaryArchive& file, int* minor_version, int* count, ON__UINT64 min_item_bytes) {
-  unsigned int tcode = 0;
-  ON__INT64 length = 0;
-  if (!file.BeginRead3dmBigChunk(&tcode, &length)) return false;
+// Opens the anonymous chunk of a component array and reads its version and count;
+// the returned chunk is open only when they are sound. min_item_bytes bounds the
+// count by the bytes the chunk holds.
+ON_ReadChunkGuard BeginArray(ON_BinaryArchive& file, int* minor_version, int* count, ON__UINT64 min_item_bytes) {
+  ON_ReadChunkGuard chunk(file);
+  if (!chunk.IsOpen()) return chunk;
   int major = 0, minor = 0;
-  bool rc = (tcode == TCODE_ANONYMOUS_CHUNK) && file.Read3dmChunkVersion(&major, &minor) && major == 1;
+  bool rc = (chunk.Typecode() == TCODE_ANONYMOUS_CHUNK) && file.Read3dmChunkVersion(&major, &minor) && major == 1;
   if (rc) rc = file.ReadInt(count);
   if (rc && !file.CountFits(*count, static_cast<double>(min_item_bytes))) rc = false;
   if (!rc) {
-    file.EndRead3dmChunk();
-    return false;
+    chunk.End();
+    return chunk;
   }
   if (minor_version) *minor_version = minor;
-  return true;
+  return chunk;
 }
 
-template <class ARRAY>
-bool WriteArrayChunk(ON_BinaryArchive& file, const ARRAY& a, int minor_version) {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
+// Writes a component array in its anonymous chunk: version 1.minor_version, the
+// count and the items, then what `tail` writes.
+template <class ARRAY, class TAIL>
+bool WriteArrayChunk(ON_BinaryArchive& file, const ARRAY& a, int minor_version, TAIL tail) {
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.Write3dmChunkVersion(1, minor_version);
   if (rc) rc = file.WriteInt(a.Count());
   for (int i = 0; rc && i < a.Count(); ++i) rc = a[i].Write(file);
-  return rc;
+  if (rc) rc = tail();
+  return chunk.End() && rc;
+}
+
+template <class ARRAY>
+bool WriteArrayChunk(ON_BinaryArchive& file, const ARRAY& a) {
+  return WriteArrayChunk(file, a, 0, [] { return true; });
 }
 
 template <class ARRAY>
 bool ReadArrayChunk(ON_BinaryArchive& file, ARRAY& a, ON__UINT64 min_item_bytes) {
   a.Empty();
   int count = 0;
-  if (!BeginArray(file, nullptr, &count, min_item_bytes)) return false;
+  ON_ReadChunkGuard chunk = BeginArray(file, nullptr, &count, min_item_bytes);
+  if (!chunk.IsOpen()) return false;
   a.Reserve(size_t(count));
   bool rc = true;
   for (int i = 0; rc && i < count; ++i) rc = a.AppendNew().Read(file);
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ReadMeshList(ON_BinaryArchive& file, ON_BrepFaceArray& faces, ON::mesh_type type) {
-  unsigned int tcode = 0;
-  ON__INT64 length = 0;
-  if (!file.BeginRead3dmBigChunk(&tcode, &length)) return false;
-  bool rc = (tcode == TCODE_ANONYMOUS_CHUNK);
+  ON_ReadChunkGuard chunk(file);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (chunk.Typecode() == TCODE_ANONYMOUS_CHUNK);
   for (int fi = 0; rc && fi < faces.Count(); ++fi) {
     char flag = 0;
     rc = file.ReadChar(&flag);
@@ -70,19 +79,20 @@ bool ReadMeshList(ON_BinaryArchive& file, ON_BrepFaceArray& faces, ON::mesh_type
       faces[fi].SetMesh(type, mesh);
     }
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool WriteMeshList(ON_BinaryArchive& file, const ON_BrepFaceArray& faces, ON::mesh_type type) {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = true;
   for (int fi = 0; rc && fi < faces.Count(); ++fi) {
     const ON_Mesh* mesh = faces[fi].Mesh(type);
     rc = file.WriteChar((char)(mesh ? 1 : 0));
     if (rc && mesh) rc = file.WriteObject(*mesh);
   }
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 }  // namespace
@@ -91,7 +101,8 @@ bool WriteMeshList(ON_BinaryArchive& file, const ON_BrepFaceArray& faces, ON::me
 // Curve array
 
 bool ON_BrepCurveArray::Write(ON_BinaryArchive& file) const {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.Write3dmChunkVersion(1, 0);
   if (rc) rc = file.WriteInt(Count());
   for (int i = 0; rc && i < Count(); ++i) {
@@ -99,14 +110,15 @@ bool ON_BrepCurveArray::Write(ON_BinaryArchive& file) const {
     rc = file.WriteInt(c ? 1 : 0);
     if (rc && c) rc = file.WriteObject(*c);
   }
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_BrepCurveArray::Read(ON_BinaryArchive& file) {
   Destroy();
   int count = 0;
-  if (!BeginArray(file, nullptr, &count, 4)) return false;
+  ON_ReadChunkGuard chunk = BeginArray(file, nullptr, &count, 4);
+  if (!chunk.IsOpen()) return false;
   Reserve(size_t(count));
   bool rc = true;
   for (int i = 0; rc && i < count; ++i) {
@@ -121,7 +133,7 @@ bool ON_BrepCurveArray::Read(ON_BinaryArchive& file) {
     }
     Append(curve);
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
@@ -291,17 +303,11 @@ bool ON_BrepFace::Read(ON_BinaryArchive& file) {
 // Smallest sizes of one record, used to bound counts read from files.
 bool ON_BrepVertexArray::Read(ON_BinaryArchive& file) { return ReadArrayChunk(file, *this, 40); }
 
-bool ON_BrepVertexArray::Write(ON_BinaryArchive& file) const {
-  const bool rc = WriteArrayChunk(file, *this, 0);
-  return file.EndWrite3dmChunk() && rc;
-}
+bool ON_BrepVertexArray::Write(ON_BinaryArchive& file) const { return WriteArrayChunk(file, *this); }
 
 bool ON_BrepEdgeArray::Read(ON_BinaryArchive& file) { return ReadArrayChunk(file, *this, 48); }
 
-bool ON_BrepEdgeArray::Write(ON_BinaryArchive& file) const {
-  const bool rc = WriteArrayChunk(file, *this, 0);
-  return file.EndWrite3dmChunk() && rc;
-}
+bool ON_BrepEdgeArray::Write(ON_BinaryArchive& file) const { return WriteArrayChunk(file, *this); }
 
 bool ON_BrepTrimArray::Read(ON_BinaryArchive& file) {
   if (!ReadArrayChunk(file, *this, 72)) return false;
@@ -309,35 +315,33 @@ bool ON_BrepTrimArray::Read(ON_BinaryArchive& file) {
   return true;
 }
 
-bool ON_BrepTrimArray::Write(ON_BinaryArchive& file) const {
-  const bool rc = WriteArrayChunk(file, *this, 0);
-  return file.EndWrite3dmChunk() && rc;
-}
+bool ON_BrepTrimArray::Write(ON_BinaryArchive& file) const { return WriteArrayChunk(file, *this); }
 
 bool ON_BrepLoopArray::Read(ON_BinaryArchive& file) { return ReadArrayChunk(file, *this, 16); }
 
-bool ON_BrepLoopArray::Write(ON_BinaryArchive& file) const {
-  const bool rc = WriteArrayChunk(file, *this, 0);
-  return file.EndWrite3dmChunk() && rc;
-}
+bool ON_BrepLoopArray::Write(ON_BinaryArchive& file) const { return WriteArrayChunk(file, *this); }
 
 bool ON_BrepFaceArray::Read(ON_BinaryArchive& file) {
   Empty();
   int minor = 0, count = 0;
-  if (!BeginArray(file, &minor, &count, 20)) return false;
+  ON_ReadChunkGuard chunk = BeginArray(file, &minor, &count, 20);
+  if (!chunk.IsOpen()) return false;
   Reserve(size_t(count));
   bool rc = true;
   for (int i = 0; rc && i < count; ++i) rc = AppendNew().Read(file);
   // Chunk version 1.1 adds face ids; 1.2 per-face colours (not kept here).
   for (int i = 0; rc && minor >= 1 && i < count; ++i) rc = file.ReadUuid((*this)[i].m_face_uuid);
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_BrepFaceArray::Write(ON_BinaryArchive& file) const {
-  bool rc = WriteArrayChunk(file, *this, 1);
-  for (int i = 0; rc && i < Count(); ++i) rc = file.WriteUuid((*this)[i].m_face_uuid);
-  return file.EndWrite3dmChunk() && rc;
+  // Chunk version 1.1: the face ids follow the faces.
+  return WriteArrayChunk(file, *this, 1, [&] {
+    bool rc = true;
+    for (int i = 0; rc && i < Count(); ++i) rc = file.WriteUuid((*this)[i].m_face_uuid);
+    return rc;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -392,12 +396,7 @@ bool ON_Brep::Read(ON_BinaryArchive& file) {
       rc = file.ReadInt(&m_is_solid);
       if (m_is_solid < 0 || m_is_solid >= 3) m_is_solid = 0;
       // Chunk version 3.3 adds a region topology chunk; its bounds let it be skipped.
-      if (rc && minor >= 3) {
-        unsigned int tcode = 0;
-        ON__INT64 length = 0;
-        rc = file.BeginRead3dmBigChunk(&tcode, &length);
-        if (rc && !file.EndRead3dmChunk()) rc = false;
-      }
+      if (rc && minor >= 3) rc = ON_ReadChunkGuard(file).End();
     }
   }
   if (file.ArchiveOpenNURBSVersion() != 0 && file.ArchiveOpenNURBSVersion() < 20021002) m_is_solid = 0;

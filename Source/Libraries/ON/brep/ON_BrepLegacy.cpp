@@ -5,14 +5,13 @@
 #include <vector>
 
 namespace {
-// Reads chunks until one with stuff_tcode starts (others are skipped).
-bool BeginLegacyStuff(ON_BinaryArchive& file, unsigned int stuff_tcode) {
+// Reads chunks until one with stuff_tcode starts (others are skipped) and
+// returns that one open; the returned chunk is not open when none starts.
+ON_ReadChunkGuard BeginLegacyStuff(ON_BinaryArchive& file, unsigned int stuff_tcode) {
   for (;;) {
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) return false;
-    if (tcode == stuff_tcode) return true;
-    if (!file.EndRead3dmChunk()) return false;
+    ON_ReadChunkGuard chunk(file);
+    if (!chunk.IsOpen() || chunk.Typecode() == stuff_tcode) return chunk;
+    if (!chunk.End()) return chunk;
   }
 }
 
@@ -92,15 +91,17 @@ ON_Curve* ON_ReadV1LegacyCurveStuff(ON_BinaryArchive& file) {
   if (!file.ReadDouble(size_t(2 * dim), box)) return nullptr;
   auto poly = std::make_unique<ON_PolyCurve>(int(segment_count));
   for (int i = 0; i < segment_count; ++i) {
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) return nullptr;
+    ON_ReadChunkGuard spl(file);
+    if (!spl.IsOpen()) return nullptr;
     std::unique_ptr<ON_NurbsCurve> segment;
-    if (tcode == TCODE_LEGACY_SPL && value > 0 && BeginLegacyStuff(file, TCODE_LEGACY_SPLSTUFF)) {
-      segment = ReadLegacySplineStuff(file);
-      if (!file.EndRead3dmChunk()) segment.reset();
+    if (spl.Typecode() == TCODE_LEGACY_SPL && spl.Value() > 0) {
+      ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_SPLSTUFF);
+      if (stuff.IsOpen()) {
+        segment = ReadLegacySplineStuff(file);
+        if (!stuff.End()) segment.reset();
+      }
     }
-    if (!file.EndRead3dmChunk() || !segment) return nullptr;
+    if (!spl.End() || !segment) return nullptr;
     std::unique_ptr<ON_Curve> piece;
     if (segment->CVCount() > 2 || segment->Order() != 2 || segment->IsRational()) {
       piece = std::move(segment);
@@ -174,14 +175,16 @@ ON_NurbsSurface* ON_ReadV1LegacySurfaceStuff(ON_BinaryArchive& file) {
 namespace {
 // Reads a legacy curve wrapped in TCODE_LEGACY_CRV { TCODE_LEGACY_CRVSTUFF }.
 ON_Curve* ReadWrappedLegacyCurve(ON_BinaryArchive& file) {
-  if (!BeginLegacyStuff(file, TCODE_LEGACY_CRV)) return nullptr;
+  ON_ReadChunkGuard crv = BeginLegacyStuff(file, TCODE_LEGACY_CRV);
+  if (!crv.IsOpen()) return nullptr;
   std::unique_ptr<ON_Curve> curve;
   bool rc = true;
-  if (BeginLegacyStuff(file, TCODE_LEGACY_CRVSTUFF)) {
+  ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_CRVSTUFF);
+  if (stuff.IsOpen()) {
     curve.reset(ON_ReadV1LegacyCurveStuff(file));
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!stuff.End()) rc = false;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!crv.End()) rc = false;
   return rc ? curve.release() : nullptr;
 }
 }  // namespace
@@ -236,13 +239,15 @@ bool ON_Brep::ReadV1_LegacyLoopStuff(ON_BinaryArchive& file, ON_BrepFace& face) 
       btype == -1 ? ON_BrepLoop::slit : (btype == 0 ? ON_BrepLoop::outer : ON_BrepLoop::inner);
   const int li = NewLoop(type, face).m_loop_index;
   for (int k = 0; k < tedge_count; ++k) {
-    if (!BeginLegacyStuff(file, TCODE_LEGACY_TRM)) return false;
-    bool rc = BeginLegacyStuff(file, TCODE_LEGACY_TRMSTUFF);
+    ON_ReadChunkGuard trm = BeginLegacyStuff(file, TCODE_LEGACY_TRM);
+    if (!trm.IsOpen()) return false;
+    ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_TRMSTUFF);
+    bool rc = stuff.IsOpen();
     if (rc) {
       rc = ReadV1_LegacyTrimStuff(file, m_L[li]);
-      if (!file.EndRead3dmChunk()) rc = false;
+      if (!stuff.End()) rc = false;
     }
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!trm.End()) rc = false;
     if (!rc) return false;
   }
   return true;
@@ -284,27 +289,34 @@ bool ON_Brep::ReadV1_LegacyFaceStuff(ON_BinaryArchive& file) {
   if (twincnt > 0 && !file.ReadShort(size_t(twincnt), glue.data())) return false;
 
   // Surface: TCODE_LEGACY_SRF { TCODE_LEGACY_SRFSTUFF }.
-  if (!BeginLegacyStuff(file, TCODE_LEGACY_SRF)) return false;
   std::unique_ptr<ON_NurbsSurface> surface;
-  bool rc = BeginLegacyStuff(file, TCODE_LEGACY_SRFSTUFF);
-  if (rc) {
-    surface.reset(ON_ReadV1LegacySurfaceStuff(file));
-    if (!file.EndRead3dmChunk()) rc = false;
+  bool rc = false;
+  {
+    ON_ReadChunkGuard srf = BeginLegacyStuff(file, TCODE_LEGACY_SRF);
+    if (!srf.IsOpen()) return false;
+    ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_SRFSTUFF);
+    rc = stuff.IsOpen();
+    if (rc) {
+      surface.reset(ON_ReadV1LegacySurfaceStuff(file));
+      if (!stuff.End()) rc = false;
+    }
+    if (!srf.End()) rc = false;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
   if (!rc || !surface) return false;
   const int si = AddSurface(surface.release());
   const int fi = NewFace(si).m_face_index;
   m_F[fi].m_bRev = flipnorm != 0;
   if (!bHasOuter) return false;  // every Rhino 1 face has its outer boundary first
   for (int bi = 0; bi < bndcnt; ++bi) {
-    if (!BeginLegacyStuff(file, TCODE_LEGACY_BND)) return false;
-    rc = BeginLegacyStuff(file, TCODE_LEGACY_BNDSTUFF);
+    ON_ReadChunkGuard bnd = BeginLegacyStuff(file, TCODE_LEGACY_BND);
+    if (!bnd.IsOpen()) return false;
+    ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_BNDSTUFF);
+    rc = stuff.IsOpen();
     if (rc) {
       rc = ReadV1_LegacyLoopStuff(file, m_F[fi]);
-      if (!file.EndRead3dmChunk()) rc = false;
+      if (!stuff.End()) rc = false;
     }
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!bnd.End()) rc = false;
     if (!rc) return false;
   }
   if (twincnt > 0) GlueLegacyTrims(first_trim, twincnt, glue, ON_BrepTrim::seam);
@@ -321,13 +333,15 @@ bool ON_Brep::ReadV1_LegacyShellStuff(ON_BinaryArchive& file) {
   std::vector<short> glue(size_t(twincnt > 0 ? twincnt : 0));
   if (twincnt > 0 && !file.ReadShort(size_t(twincnt), glue.data())) return false;
   for (int fi = 0; fi < facecnt; ++fi) {
-    if (!BeginLegacyStuff(file, TCODE_LEGACY_FAC)) return false;
-    bool rc = BeginLegacyStuff(file, TCODE_LEGACY_FACSTUFF);
+    ON_ReadChunkGuard fac = BeginLegacyStuff(file, TCODE_LEGACY_FAC);
+    if (!fac.IsOpen()) return false;
+    ON_ReadChunkGuard stuff = BeginLegacyStuff(file, TCODE_LEGACY_FACSTUFF);
+    bool rc = stuff.IsOpen();
     if (rc) {
       rc = ReadV1_LegacyFaceStuff(file);
-      if (!file.EndRead3dmChunk()) rc = false;
+      if (!stuff.End()) rc = false;
     }
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!fac.End()) rc = false;
     if (!rc) return false;
   }
   if (twincnt > 0) GlueLegacyTrims(first_trim, twincnt, glue, ON_BrepTrim::mated);

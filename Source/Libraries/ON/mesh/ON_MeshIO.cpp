@@ -54,11 +54,10 @@ bool ReadCurvatureArray(ON_BinaryArchive& file, ON_SimpleArray<ON_SurfaceCurvatu
 // Skips an optional record kept in an anonymous chunk, or reads it with fn.
 template <class Fn>
 bool ReadAnonymousChunk(ON_BinaryArchive& file, Fn fn) {
-  unsigned int tcode = 0;
-  ON__INT64 value = 0;
-  if (!file.BeginRead3dmBigChunk(&tcode, &value)) return false;
-  bool rc = (tcode == TCODE_ANONYMOUS_CHUNK) && fn();
-  if (!file.EndRead3dmChunk()) rc = false;
+  ON_ReadChunkGuard chunk(file);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (chunk.Typecode() == TCODE_ANONYMOUS_CHUNK) && fn();
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
@@ -189,20 +188,22 @@ bool ON_Mesh::Write(ON_BinaryArchive& file) const {
   unsigned char b = m_mesh_parameters ? 1 : 0;
   if (rc) rc = file.WriteChar(b);
   if (rc && b) {
-    rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
+    ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 0);
+    rc = chunk.IsOpen();
     if (rc) {
       rc = m_mesh_parameters->Write(file);
-      if (!file.EndWrite3dmChunk()) rc = false;
+      if (!chunk.End()) rc = false;
     }
   }
   for (int i = 0; rc && i < 4; ++i) {
     b = m_kstat[i] ? 1 : 0;
     rc = file.WriteChar(b);
     if (rc && b) {
-      rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
+      ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 0);
+      rc = chunk.IsOpen();
       if (rc) {
         rc = m_kstat[i]->Write(file);
-        if (!file.EndWrite3dmChunk()) rc = false;
+        if (!chunk.End()) rc = false;
       }
     }
   }

@@ -135,24 +135,25 @@ bool ON_MeshCurvatureStats::Read(ON_BinaryArchive& file) {
 }
 
 bool ON_MappingTag::Write(ON_BinaryArchive& archive) const {
-  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1)) return false;
+  ON_WriteChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK, 1, 1);
+  if (!chunk.IsOpen()) return false;
   bool rc = archive.WriteUuid(m_mapping_id);
   if (rc) rc = archive.WriteInt(m_mapping_crc);
   if (rc) rc = archive.WriteXform(m_mesh_xform);
   if (rc) rc = archive.WriteInt(m_mapping_type);
-  if (!archive.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_MappingTag::Read(ON_BinaryArchive& archive) {
   Default();
-  int major = 0, minor = 0;
-  if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
-  bool rc = (major == 1);
+  ON_ReadChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (chunk.MajorVersion() == 1);
   if (rc) rc = archive.ReadUuid(m_mapping_id);
   if (rc) rc = archive.ReadInt(&m_mapping_crc);
   if (rc) rc = archive.ReadXform(m_mesh_xform);
-  if (rc && minor >= 1) rc = archive.ReadInt(&m_mapping_type);
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (rc && chunk.MinorVersion() >= 1) rc = archive.ReadInt(&m_mapping_type);
+  if (!chunk.End()) rc = false;
   return rc;
 }

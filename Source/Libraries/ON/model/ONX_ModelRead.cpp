@@ -118,14 +118,14 @@ bool ModelReader::ReadStartSection() {
   m_archive.SetArchive3dmVersion(version);
   m_model.m_3dm_file_version = version;
 
-  unsigned int tcode = 0;
-  ON__INT64 length = 0;
-  if (!m_archive.BeginRead3dmBigChunk(&tcode, &length)) {
+  ON_ReadChunkGuard comments(m_archive);
+  if (!comments.IsOpen()) {
     Error("the start section is damaged");
     return false;
   }
+  const ON__INT64 length = comments.Value();
   bool rc = true;
-  if (tcode != TCODE_COMMENTBLOCK) {
+  if (comments.Typecode() != TCODE_COMMENTBLOCK) {
     Error("the start section comment block is missing");
     rc = false;
   } else if (length > 0x00FFFFFF) {
@@ -140,7 +140,7 @@ bool ModelReader::ReadStartSection() {
       m_model.m_sStartSectionComments = s.c_str();
     }
   }
-  if (!m_archive.EndRead3dmChunk()) rc = false;
+  if (!comments.End()) rc = false;
   return rc;
 }
 
@@ -174,13 +174,14 @@ void ModelReader::PeekOpenNURBSVersion() {
   const int depth = m_archive.ChunkDepth();
   for (int guard = 0; guard < 64; ++guard) {
     if (m_archive.BytesLeft() == 0) break;
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) break;
+    ON_ReadChunkGuard chunk(m_archive);
+    if (!chunk.IsOpen()) break;
+    const unsigned int tcode = chunk.Typecode();
+    const ON__INT64 value = chunk.Value();
     const bool done = tcode == TCODE_PROPERTIES_OPENNURBS_VERSION || tcode == TCODE_ENDOFTABLE;
     if (tcode == TCODE_PROPERTIES_OPENNURBS_VERSION && value > 0 && value < 0x7FFFFFFF)
       m_archive.SetArchiveOpenNURBSVersion(static_cast<unsigned int>(value));
-    if (!m_archive.EndRead3dmChunk(true) || done) break;
+    if (!chunk.End(true) || done) break;
   }
   CloseChunksTo(depth);
   m_archive.SeekFromStart(pos);
@@ -208,13 +209,13 @@ bool ModelReader::Run() {
   bool end_mark = false;
   for (;;) {
     if (m_archive.AtEnd()) break;
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) {
+    ON_ReadChunkGuard table(m_archive);
+    if (!table.IsOpen()) {
       Error("a chunk is damaged");
       m_structure_ok = false;
       break;
     }
+    const unsigned int tcode = table.Typecode();
     bool rc = true;
     switch (tcode) {
       case TCODE_PROPERTIES_TABLE:
@@ -258,14 +259,14 @@ bool ModelReader::Run() {
       case TCODE_OBJECT_TABLE: rc = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }); break;
       case TCODE_USER_TABLE: rc = ReadUserTable(); break;
       case TCODE_ENDOFFILE:
-        rc = ReadEndMark(value);
+        rc = ReadEndMark(table.Value());
         end_mark = rc;
         break;
       default:
         // Tables of newer versions and anything else this model does not hold.
         break;
     }
-    if (!m_archive.EndRead3dmChunk()) rc = false;
+    if (!table.End()) rc = false;
     if (!rc) {
       Error("damaged table (type code 0x%08X)", tcode);
       m_structure_ok = false;
@@ -291,13 +292,12 @@ void ModelReader::Finish() {
 bool ModelReader::ReadRecords(unsigned int record_tcode, const std::function<bool()>& read_record) {
   for (;;) {
     if (m_archive.BytesLeft() == 0) return true;  // table without its end marker
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard record(m_archive);
+    if (!record.IsOpen()) return false;
     bool rc = true;
-    const bool end = tcode == TCODE_ENDOFTABLE;
-    if (tcode == record_tcode) rc = read_record();
-    if (!m_archive.EndRead3dmChunk()) rc = false;
+    const bool end = record.Typecode() == TCODE_ENDOFTABLE;
+    if (record.Typecode() == record_tcode) rc = read_record();
+    if (!record.End()) rc = false;
     if (!rc || !m_structure_ok) return false;
     if (end) return true;
   }
@@ -363,16 +363,17 @@ bool ModelReader::ReadRecordBody(unsigned int attributes_tcode, unsigned int end
       if (rc == 0) *damaged = true;
       continue;
     }
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
-    if (tcode == attributes_tcode) {
+    ON_ReadChunkGuard chunk(m_archive);
+    if (!chunk.IsOpen()) return false;
+    if (chunk.Typecode() == attributes_tcode) {
       if (!attributes.Read(m_archive)) {
         *damaged = true;
         attributes.Default();
       }
     }
     // Attribute user data and history chunks are passed over.
-    if (!m_archive.EndRead3dmChunk()) return false;
-    if (tcode == end_tcode) break;
+    if (!chunk.End()) return false;
+    if (chunk.Typecode() == end_tcode) break;
   }
   return true;
 }
@@ -440,24 +441,24 @@ bool ModelReader::ReadUserTable() {
   bool have_record = false;
   for (;;) {
     if (m_archive.BytesLeft() == 0) break;
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(m_archive);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int tcode = chunk.Typecode();
     bool rc = true;
     if (tcode == TCODE_USER_TABLE_UUID) {
       rc = m_archive.ReadUuid(ud.m_uuid);
       have_uuid = rc;
       // Newer files add a header chunk: saved-as-goo flag, archive and openNURBS versions.
       if (rc && m_archive.BytesLeft() > 0) {
-        int major = 0, minor = 0;
-        if (m_archive.BeginRead3dmChunk(TCODE_USER_TABLE_RECORD_HEADER, &major, &minor)) {
+        ON_ReadChunkGuard header(m_archive, TCODE_USER_TABLE_RECORD_HEADER);
+        if (header.IsOpen()) {
           bool goo = false;
           int v3dm = 0, von = 0;
           if (m_archive.ReadBool(&goo) && m_archive.ReadInt(&v3dm) && m_archive.ReadInt(&von)) {
             ud.m_usertable_3dm_version = v3dm;
             ud.m_usertable_opennurbs_version = von;
           }
-          if (!m_archive.EndRead3dmChunk()) rc = false;
+          if (!header.End()) rc = false;
         }
       }
     } else if (tcode == TCODE_USER_RECORD) {
@@ -472,7 +473,7 @@ bool ModelReader::ReadUserTable() {
       }
       have_record = rc;
     }
-    if (!m_archive.EndRead3dmChunk()) rc = false;
+    if (!chunk.End()) rc = false;
     if (!rc) return false;
     if (tcode == TCODE_ENDOFTABLE) break;
   }

@@ -70,7 +70,10 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
       if (!a.PeekAt3dmBigChunkType(&tcode, &value)) return false;
       if (tcode == stop_tcode) return true;
     }
-    if (!a.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(a);
+    if (!chunk.IsOpen()) return false;
+    tcode = chunk.Typecode();
+    value = chunk.Value();
     switch (tcode) {
       case TCODE_LAYERREF:
         if (value >= 0 && value < layer_count) attr.m_layer_index = static_cast<int>(value);
@@ -104,7 +107,7 @@ static bool ReadV1Attributes(ON_BinaryArchive& a, ON_3dmObjectAttributes& attr, 
       }
       default: break;
     }
-    if (!a.EndRead3dmChunk(true)) return false;
+    if (!chunk.End(true)) return false;
     if (tcode == TCODE_ENDOFTABLE) return true;
   }
 }
@@ -120,12 +123,12 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
 
   for (;;) {
     if (m_archive.AtEnd()) return true;  // version 1 files may lack an end mark
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) {
+    ON_ReadChunkGuard record(m_archive);
+    if (!record.IsOpen()) {
       Error("a chunk is damaged");
       return false;
     }
+    const unsigned int tcode = record.Typecode();
     bool rc = true;
     switch (tcode) {
       case TCODE_SUMMARY: {
@@ -168,12 +171,12 @@ bool ModelReader::ReadVersion1(std::size_t body_start) {
       case TCODE_ANGULAR_DIMENSION:
       case TCODE_RADIAL_DIMENSION: skip_as(nullptr); break;
       case TCODE_ENDOFFILE:
-        rc = ReadEndMark(value);
-        if (!m_archive.EndRead3dmChunk()) return false;
+        rc = ReadEndMark(record.Value());
+        if (!record.End()) return false;
         return rc;
       default: break;
     }
-    if (!m_archive.EndRead3dmChunk(true)) rc = false;
+    if (!record.End(true)) rc = false;
     if (!rc || !m_structure_ok) {
       Error("damaged version 1 record (type code 0x%08X)", tcode);
       return false;
@@ -193,9 +196,9 @@ bool ModelReader::ReadV1Legacy(unsigned int record_tcode) {
   std::unique_ptr<ON_Object> object;
   for (;;) {
     if (m_archive.BytesLeft() == 0) break;
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(m_archive);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int tcode = chunk.Typecode();
     if (tcode == stuff_tcode) {
       const int depth = m_archive.ChunkDepth();
       if (stuff_tcode == TCODE_LEGACY_CRVSTUFF)
@@ -210,7 +213,7 @@ bool ModelReader::ReadV1Legacy(unsigned int record_tcode) {
         return false;
       }
     }
-    if (!m_archive.EndRead3dmChunk(true)) return false;
+    if (!chunk.End(true)) return false;
     if (tcode == stuff_tcode) break;
   }
   if (object) {
@@ -227,9 +230,10 @@ bool ModelReader::ReadV1Layer() {
   layer.SetLayerIndex(m_model.m_layer_table.Count());
   for (;;) {
     if (m_archive.BytesLeft() == 0) break;
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(m_archive);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int tcode = chunk.Typecode();
+    const ON__INT64 value = chunk.Value();
     switch (tcode) {
       case TCODE_LAYERNAME: {
         std::string name;
@@ -243,7 +247,7 @@ bool ModelReader::ReadV1Layer() {
         break;
       default: break;
     }
-    if (!m_archive.EndRead3dmChunk(true)) return false;
+    if (!chunk.End(true)) return false;
     if (tcode == TCODE_ENDOFTABLE) break;
   }
   layer.m_layer_id = NewId();
@@ -277,12 +281,13 @@ bool ModelReader::ReadV1Point() {
 }
 
 bool ModelReader::ReadV1Mesh() {
-  unsigned int tcode = 0;
-  ON__INT64 value = 0;
-  if (!m_archive.BeginRead3dmBigChunk(&tcode, &value)) return false;
   std::unique_ptr<ON_Mesh> mesh;
-  if (tcode == TCODE_COMPRESSED_MESH_GEOMETRY) mesh = ReadV1MeshGeometry();
-  if (!m_archive.EndRead3dmChunk(true)) return false;
+  {
+    ON_ReadChunkGuard geometry(m_archive);
+    if (!geometry.IsOpen()) return false;
+    if (geometry.Typecode() == TCODE_COMPRESSED_MESH_GEOMETRY) mesh = ReadV1MeshGeometry();
+    if (!geometry.End(true)) return false;
+  }
   ON_3dmObjectAttributes attr;
   V1Extras extras;
   if (!ReadV1Attributes(m_archive, attr, extras, m_model.m_layer_table.Count())) return false;

@@ -55,14 +55,13 @@ class ModelWriter {
  private:
   template <class F>
   bool Chunk(unsigned int tcode, F body) {
-    if (!m_archive.BeginWrite3dmChunk(tcode, 0)) return false;
+    ON_WriteChunkGuard chunk(m_archive, tcode, 0);
+    if (!chunk.IsOpen()) return false;
     const bool rc = body();
-    return m_archive.EndWrite3dmChunk() && rc;
+    return chunk.End() && rc;
   }
 
-  bool ShortChunk(unsigned int tcode, int value) {
-    return m_archive.BeginWrite3dmChunk(tcode, value) && m_archive.EndWrite3dmChunk();
-  }
+  bool ShortChunk(unsigned int tcode, int value) { return ON_WriteChunkGuard(m_archive, tcode, value).End(); }
 
   bool StartSection(const char* comment) {
     char header[33];

@@ -72,28 +72,34 @@ bool ON_MeshCache::Transform(const ON_Xform& xform) {
 // Layout: a chunk (version 1.0) holding, per mesh, the byte 1 and a chunk
 // (1.0) with the mesh uuid and the mesh object; the byte 0 ends the list.
 bool ON_MeshCache::Write(ON_BinaryArchive& archive) const {
-  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)) return false;
+  ON_WriteChunkGuard list(archive, TCODE_ANONYMOUS_CHUNK, 1, 0);
+  if (!list.IsOpen()) return false;
   bool rc = true;
   for (const auto& item : m_items) {
     if (!item.second) continue;
-    rc = archive.WriteChar(static_cast<unsigned char>(1)) && archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0);
+    rc = archive.WriteChar(static_cast<unsigned char>(1));
     if (!rc) break;
+    ON_WriteChunkGuard entry(archive, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    if (!entry.IsOpen()) {
+      rc = false;
+      break;
+    }
     rc = archive.WriteUuid(item.first) && archive.WriteObject(*item.second);
-    if (!archive.EndWrite3dmChunk()) rc = false;
+    if (!entry.End()) rc = false;
     if (!rc) break;
   }
   if (rc) rc = archive.WriteChar(static_cast<unsigned char>(0));
-  if (!archive.EndWrite3dmChunk()) rc = false;
+  if (!list.End()) rc = false;
   return rc;
 }
 
 bool ON_MeshCache::Read(ON_BinaryArchive& archive) {
   m_items.clear();
-  int major = 0, minor = 0;
-  if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard list(archive, TCODE_ANONYMOUS_CHUNK);
+  if (!list.IsOpen()) return false;
   bool rc = false;
   // Each pass reads at least one byte, so the loop ends with the chunk.
-  while (major == 1) {
+  while (list.MajorVersion() == 1) {
     unsigned char c = 0;
     if (!archive.ReadChar(&c)) break;
     if (c == 0) {
@@ -101,20 +107,20 @@ bool ON_MeshCache::Read(ON_BinaryArchive& archive) {
       break;
     }
     if (c != 1) break;
-    int item_major = 0, item_minor = 0;
-    if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &item_major, &item_minor)) break;
+    ON_ReadChunkGuard entry(archive, TCODE_ANONYMOUS_CHUNK);
+    if (!entry.IsOpen()) break;
     ON_UUID id = ON_nil_uuid;
     ON_Object* object = nullptr;
-    bool ok = item_major == 1 && archive.ReadUuid(id) && archive.ReadObject(&object) == 1;
+    bool ok = entry.MajorVersion() == 1 && archive.ReadUuid(id) && archive.ReadObject(&object) == 1;
     std::unique_ptr<ON_Object> owned(object);
     ON_Mesh* mesh = ON_Mesh::Cast(object);
     ok = ok && mesh != nullptr;
-    if (!archive.EndRead3dmChunk()) ok = false;
+    if (!entry.End()) ok = false;
     if (!ok) break;
     owned.release();
     SetMesh(id, std::shared_ptr<ON_Mesh>(mesh));
   }
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (!list.End()) rc = false;
   if (!rc) m_items.clear();
   return rc;
 }
@@ -624,21 +630,23 @@ ON::object_type ON_Extrusion::ObjectType() const { return ON::extrusion_object; 
 bool ON_Extrusion::Write(ON_BinaryArchive& archive) const {
   if (!m_profile) return false;
   const int minor = archive.Archive3dmVersion() >= 60 ? 3 : 2;
-  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, minor)) return false;
+  ON_WriteChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK, 1, minor);
+  if (!chunk.IsOpen()) return false;
   bool rc = archive.WriteObject(*m_profile) && archive.WriteLine(m_path) && archive.WriteInterval(m_t) &&
             archive.WriteVector(m_up) && archive.WriteBool(m_bHaveN[0]) && archive.WriteBool(m_bHaveN[1]) &&
             archive.WriteVector(m_N[0]) && archive.WriteVector(m_N[1]) && archive.WriteInterval(m_path_domain) &&
             archive.WriteBool(m_bTransposed) && archive.WriteInt(m_profile_count) && archive.WriteBool(m_bCap[0]) &&
             archive.WriteBool(m_bCap[1]);
   if (rc && minor >= 3) rc = m_mesh_cache.Write(archive);
-  if (!archive.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_Extrusion::Read(ON_BinaryArchive& archive) {
   Destroy();
-  int major = 0, minor = 0;
-  if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  const int major = chunk.MajorVersion(), minor = chunk.MinorVersion();
   bool rc = false;
   for (;;) {
     if (major != 1) break;
@@ -664,7 +672,7 @@ bool ON_Extrusion::Read(ON_BinaryArchive& archive) {
     rc = true;
     break;
   }
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   if (rc) {
     // The profile count must name the profiles present; the numbers must be
     // finite. Anything else is a damaged record and the object is refused.

@@ -316,7 +316,8 @@ bool ON_SurfaceArray::Duplicate(ON_SurfaceArray& dst) const {
 }
 
 bool ON_SurfaceArray::Write(ON_BinaryArchive& archive) const {
-  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
+  ON_WriteChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = archive.Write3dmChunkVersion(1, 0);
   if (rc) rc = archive.WriteInt(Count());
   for (int i = 0; rc && i < Count(); ++i) {
@@ -324,22 +325,21 @@ bool ON_SurfaceArray::Write(ON_BinaryArchive& archive) const {
     rc = archive.WriteInt(s ? 1 : 0);
     if (rc && s) rc = archive.WriteObject(*s) ? true : false;
   }
-  if (!archive.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_SurfaceArray::Read(ON_BinaryArchive& archive) {
   Destroy();
-  ON__UINT32 tcode = 0;
-  ON__INT64 length = 0;
-  if (!archive.BeginRead3dmBigChunk(&tcode, &length)) return false;
-  bool rc = (tcode == TCODE_ANONYMOUS_CHUNK);
+  ON_ReadChunkGuard chunk(archive);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (chunk.Typecode() == TCODE_ANONYMOUS_CHUNK);
   int major = 0, minor = 0;
   if (rc) rc = archive.Read3dmChunkVersion(&major, &minor) && major == 1;
   int count = 0;
   if (rc) rc = archive.ReadInt(&count);
-  // Each entry needs at least its 4-byte flag, so the chunk length bounds the count.
-  if (rc && (count < 0 || (length > 0 && count > length / 4))) rc = false;
+  // Each entry needs at least its 4-byte flag, so the bytes left bound the count.
+  if (rc && !archive.CountFits(count, 4)) rc = false;
   if (rc) Reserve(count);
   for (int i = 0; rc && i < count; ++i) {
     int flag = 0;
@@ -353,6 +353,6 @@ bool ON_SurfaceArray::Read(ON_BinaryArchive& archive) {
     }
     Append(surface);
   }
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }

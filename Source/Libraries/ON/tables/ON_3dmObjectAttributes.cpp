@@ -14,19 +14,15 @@ namespace {
 const ON_UUID kPageSpaceMarkerId = {0x9bbb37e9, 0x2131, 0x4fb8, {0xb9, 0xc6, 0x55, 0x24, 0x85, 0x9b, 0x98, 0xb8}};
 
 // Object rendering attributes: read and dropped; the chunk bounds skip them.
-bool SkipRenderingAttributes(ON_BinaryArchive& file) {
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
-  return file.EndRead3dmChunk();
-}
+bool SkipRenderingAttributes(ON_BinaryArchive& file) { return ON_ReadChunkGuard(file, TCODE_ANONYMOUS_CHUNK).End(); }
 
 // Empty object rendering attributes in the 1.2 layout: no materials, no
 // mappings, casts and receives shadows.
 bool WriteRenderingAttributes(ON_BinaryArchive& file) {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 2)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 2);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.WriteInt(0) && file.WriteInt(0) && file.WriteBool(true) && file.WriteBool(true);
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

@@ -198,9 +198,10 @@ void ON_3dmProperties::Default() {
 bool ON_3dmProperties::Read(ON_BinaryArchive& file) {
   Default();
   for (;;) {
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(file);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int tcode = chunk.Typecode();
+    const ON__INT64 value = chunk.Value();
     bool rc = true;
     switch (tcode) {
       case TCODE_PROPERTIES_OPENNURBS_VERSION:
@@ -216,21 +217,22 @@ bool ON_3dmProperties::Read(ON_BinaryArchive& file) {
         // records of newer versions are skipped by their bounds
         break;
     }
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!chunk.End()) rc = false;
     if (!rc) return false;
     if (TCODE_ENDOFTABLE == tcode) return true;
   }
 }
 
 bool ON_3dmProperties::Write(ON_BinaryArchive& file) const {
-  bool rc = file.BeginWrite3dmChunk(TCODE_PROPERTIES_OPENNURBS_VERSION, ON::Version()) && file.EndWrite3dmChunk();
+  bool rc = ON_WriteChunkGuard(file, TCODE_PROPERTIES_OPENNURBS_VERSION, ON::Version()).End();
   // Each part that holds something goes in a chunk of its own.
   auto section = [&](bool present, unsigned int tcode, auto write) {
     if (!rc || !present) return;
-    rc = file.BeginWrite3dmChunk(tcode, 0);
+    ON_WriteChunkGuard chunk(file, tcode, 0);
+    rc = chunk.IsOpen();
     if (rc) {
       rc = write();
-      if (!file.EndWrite3dmChunk()) rc = false;
+      if (!chunk.End()) rc = false;
     }
   };
   section(m_RevisionHistory.IsValid(), TCODE_PROPERTIES_REVISIONHISTORY, [&] { return m_RevisionHistory.Write(file); });
@@ -238,7 +240,7 @@ bool ON_3dmProperties::Write(ON_BinaryArchive& file) const {
   section(m_PreviewImage.IsValid(), TCODE_PROPERTIES_COMPRESSED_PREVIEWIMAGE,
           [&] { return m_PreviewImage.WriteCompressed(file); });
   section(m_Application.IsValid(), TCODE_PROPERTIES_APPLICATION, [&] { return m_Application.Write(file); });
-  if (rc) rc = file.BeginWrite3dmChunk(TCODE_ENDOFTABLE, 0) && file.EndWrite3dmChunk();
+  if (rc) rc = ON_WriteChunkGuard(file, TCODE_ENDOFTABLE, 0).End();
   return rc;
 }
 

@@ -88,9 +88,10 @@ bool ON_3dmSettings::Read(ON_BinaryArchive& file) {
 
 bool ON_3dmSettings::ReadV2(ON_BinaryArchive& file) {
   for (;;) {
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) return false;
+    ON_ReadChunkGuard chunk(file);
+    if (!chunk.IsOpen()) return false;
+    const unsigned int tcode = chunk.Typecode();
+    const ON__INT64 value = chunk.Value();
     bool rc = true;
     int i = 0;
     switch (tcode) {
@@ -120,7 +121,7 @@ bool ON_3dmSettings::ReadV2(ON_BinaryArchive& file) {
         // views, render and mesh settings, plug-in lists: skipped by their bounds
         break;
     }
-    if (!file.EndRead3dmChunk()) rc = false;
+    if (!chunk.End()) rc = false;
     if (!rc) return false;
     if (TCODE_ENDOFTABLE == tcode) return true;
   }
@@ -131,9 +132,9 @@ bool ON_3dmSettings::ReadV1(ON_BinaryArchive& file) {
   // the units record is a top-level record somewhere after the 32-byte header
   bool rc = file.SeekFromStart(32);
   while (rc && file.BytesLeft() >= 8) {
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) break;
+    ON_ReadChunkGuard chunk(file);
+    if (!chunk.IsOpen()) break;
+    const unsigned int tcode = chunk.Typecode();
     if (TCODE_UNIT_AND_TOLERANCES == tcode) {
       int v = 0;
       int us = 0;
@@ -142,47 +143,35 @@ bool ON_3dmSettings::ReadV1(ON_BinaryArchive& file) {
           file.ReadDouble(&ut.m_relative_tolerance) && file.ReadDouble(&ut.m_angle_tolerance))
         ut.m_unit_system = (us >= 0 && us <= 10) ? ON::UnitSystem(us) : ON::no_unit_system;
     }
-    if (!file.EndRead3dmChunk()) break;
+    if (!chunk.End()) break;
     if (TCODE_ENDOFFILE == tcode) break;
   }
   return file.SeekFromStart(pos0);
 }
 
 bool ON_3dmSettings::Write(ON_BinaryArchive& file) const {
-  bool rc = file.BeginWrite3dmChunk(TCODE_SETTINGS_UNITSANDTOLS, 0);
-  if (rc) {
-    rc = m_ModelUnitsAndTolerances.Write(file);
-    if (!file.EndWrite3dmChunk()) rc = false;
-  }
+  // A long chunk holding what body writes.
+  auto section = [&](unsigned int tcode, auto body) {
+    ON_WriteChunkGuard chunk(file, tcode, 0);
+    if (!chunk.IsOpen()) return false;
+    const bool ok = body();
+    return chunk.End() && ok;
+  };
+  bool rc = section(TCODE_SETTINGS_UNITSANDTOLS, [&] { return m_ModelUnitsAndTolerances.Write(file); });
+  const int layer_index = m_current_layer_index >= 0 ? m_current_layer_index : 0;
+  if (rc) rc = ON_WriteChunkGuard(file, TCODE_SETTINGS_CURRENT_LAYER_INDEX, layer_index).End();
   if (rc)
-    rc = file.BeginWrite3dmChunk(TCODE_SETTINGS_CURRENT_LAYER_INDEX,
-                                 m_current_layer_index >= 0 ? m_current_layer_index : 0) &&
-         file.EndWrite3dmChunk();
-  if (rc) {
-    rc = file.BeginWrite3dmChunk(TCODE_SETTINGS_CURRENT_MATERIAL_INDEX, 0);
-    if (rc) {
-      rc = file.WriteInt(m_current_material_index) && file.WriteInt(static_cast<int>(m_current_material_source));
-      if (!file.EndWrite3dmChunk()) rc = false;
-    }
-  }
-  if (rc) {
-    rc = file.BeginWrite3dmChunk(TCODE_SETTINGS_CURRENT_COLOR, 0);
-    if (rc) {
-      rc = file.WriteColor(m_current_color) && file.WriteInt(static_cast<int>(m_current_color_source));
-      if (!file.EndWrite3dmChunk()) rc = false;
-    }
-  }
+    rc = section(TCODE_SETTINGS_CURRENT_MATERIAL_INDEX, [&] {
+      return file.WriteInt(m_current_material_index) && file.WriteInt(static_cast<int>(m_current_material_source));
+    });
   if (rc)
-    rc =
-        file.BeginWrite3dmChunk(TCODE_SETTINGS_CURRENT_WIRE_DENSITY, m_current_wire_density) && file.EndWrite3dmChunk();
-  if (rc && !m_model_URL.IsEmpty()) {
-    rc = file.BeginWrite3dmChunk(TCODE_SETTINGS_MODEL_URL, 0);
-    if (rc) {
-      rc = file.WriteString(m_model_URL);
-      if (!file.EndWrite3dmChunk()) rc = false;
-    }
-  }
-  if (rc) rc = file.BeginWrite3dmChunk(TCODE_ENDOFTABLE, 0) && file.EndWrite3dmChunk();
+    rc = section(TCODE_SETTINGS_CURRENT_COLOR, [&] {
+      return file.WriteColor(m_current_color) && file.WriteInt(static_cast<int>(m_current_color_source));
+    });
+  if (rc) rc = ON_WriteChunkGuard(file, TCODE_SETTINGS_CURRENT_WIRE_DENSITY, m_current_wire_density).End();
+  if (rc && !m_model_URL.IsEmpty())
+    rc = section(TCODE_SETTINGS_MODEL_URL, [&] { return file.WriteString(m_model_URL); });
+  if (rc) rc = ON_WriteChunkGuard(file, TCODE_ENDOFTABLE, 0).End();
   return rc;
 }
 

@@ -3,12 +3,11 @@
 namespace ON_TablesIO {
 
 bool ReadComponentHeader(ON_BinaryArchive& archive, ComponentHeader& header) {
-  int major = 0;
-  int minor = 0;
-  if (!archive.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(archive, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   for (;;) {
-    if (1 != major) break;
+    if (1 != chunk.MajorVersion()) break;
     unsigned int bits = 0;
     if (!archive.ReadInt(&bits)) break;
     if (0 != (bits & 0x01U)) {
@@ -37,17 +36,16 @@ bool ReadComponentHeader(ON_BinaryArchive& archive, ComponentHeader& header) {
     rc = true;
     break;
   }
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ReadModelAttributesHeader(ON_BinaryArchive& archive, ComponentHeader& header) {
-  int major = 0;
-  int minor = 0;
-  if (!archive.BeginRead3dmChunk(TCODE_MODEL_ATTRIBUTES_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(archive, TCODE_MODEL_ATTRIBUTES_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   for (;;) {
-    if (1 != major) break;
+    if (1 != chunk.MajorVersion()) break;
     unsigned char status = 0;
     // model serial numbers
     if (!archive.ReadChar(&status)) break;
@@ -80,7 +78,7 @@ bool ReadModelAttributesHeader(ON_BinaryArchive& archive, ComponentHeader& heade
     rc = true;
     break;
   }
-  if (!archive.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

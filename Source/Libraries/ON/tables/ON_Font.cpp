@@ -76,9 +76,8 @@ bool ON_Font::Read(ON_BinaryArchive& file) {
 // Version 6+ archives keep text styles here: a component header and a font
 // description; the rest is skipped.
 bool ON_Font::ReadComponentLayout(ON_BinaryArchive& file) {
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   ON_TablesIO::ComponentHeader header;
   if (ON_TablesIO::ReadModelAttributesHeader(file, header)) {
@@ -94,7 +93,7 @@ bool ON_Font::ReadComponentLayout(ON_BinaryArchive& file) {
       if (rc && !description.IsEmpty()) SetFontFaceName(description.Array());
     }
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

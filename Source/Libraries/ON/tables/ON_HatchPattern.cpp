@@ -67,9 +67,10 @@ bool ON_HatchLine::Read(ON_BinaryArchive& file) {
     if (!file.Read3dmChunkVersion(&major, &minor) || 1 != major) return false;
     return ReadHatchLineBody(file, *this);
   }
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
-  bool rc = (1 == major) && ReadHatchLineBody(file, *this);
-  if (!file.EndRead3dmChunk()) rc = false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (1 == chunk.MajorVersion()) && ReadHatchLineBody(file, *this);
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
@@ -117,7 +118,8 @@ bool ON_HatchPattern::Read(ON_BinaryArchive& file) {
     if (minor >= 2 && !file.ReadUuid(m_hatchpattern_id)) return false;
     return true;
   }
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   for (;;) {
     ON_TablesIO::ComponentHeader header;
@@ -128,15 +130,14 @@ bool ON_HatchPattern::Read(ON_BinaryArchive& file) {
     if (!file.ReadInt(&type) || !file.ReadString(m_description)) break;
     m_type = (type >= 0 && type < ftLast) ? static_cast<eFillType>(type) : ftSolid;
     // the lines sit in a plain chunk without a version byte
-    unsigned int tcode = 0;
-    ON__INT64 value = 0;
-    if (!file.BeginRead3dmBigChunk(&tcode, &value)) break;
+    ON_ReadChunkGuard lines(file);
+    if (!lines.IsOpen()) break;
     const bool lines_rc = ReadLines(file, m_lines);
-    if (!file.EndRead3dmChunk() || !lines_rc) break;
+    if (!lines.End() || !lines_rc) break;
     rc = true;
     break;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

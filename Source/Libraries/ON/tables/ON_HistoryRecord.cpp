@@ -8,19 +8,19 @@ ON_OBJECT_IMPLEMENT(ON_HistoryRecord, ON_Object, "ECD0FD2F-2088-49dc-9641-9CF7A2
 namespace {
 
 bool WriteUuidList(ON_BinaryArchive& file, const ON_SimpleArray<ON_UUID>& list) {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.WriteInt(list.Count());
   for (int i = 0; i < list.Count() && rc; i++) rc = file.WriteUuid(list[i]);
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ReadUuidList(ON_BinaryArchive& file, ON_SimpleArray<ON_UUID>& list) {
   list.Empty();
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
-  bool rc = (1 == major);
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (1 == chunk.MajorVersion());
   int count = 0;
   if (rc) rc = ON_TablesIO::ReadCount(file, count, 16);
   for (int i = 0; i < count && rc; i++) {
@@ -28,7 +28,7 @@ bool ReadUuidList(ON_BinaryArchive& file, ON_SimpleArray<ON_UUID>& list) {
     rc = file.ReadUuid(id);
     if (rc) list.Append(id);
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
@@ -58,30 +58,31 @@ void ON_HistoryRecord::Dump(ON_TextLog& dump) const {
 }
 
 bool ON_HistoryRecord::Write(ON_BinaryArchive& file) const {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.WriteUuid(m_record_id) && file.WriteInt(m_version) && file.WriteUuid(m_command_id) &&
             WriteUuidList(file, m_descendants) && WriteUuidList(file, m_antecedents);
   if (rc) {
     // no recorded values
-    rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0);
+    ON_WriteChunkGuard values(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    rc = values.IsOpen();
     if (rc) {
       rc = file.WriteInt(0);
-      if (!file.EndWrite3dmChunk()) rc = false;
+      if (!values.End()) rc = false;
     }
   }
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_HistoryRecord::Read(ON_BinaryArchive& file) {
   Destroy();
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
-  bool rc = (1 == major) && file.ReadUuid(m_record_id) && file.ReadInt(&m_version) && file.ReadUuid(m_command_id) &&
-            ReadUuidList(file, m_descendants) && ReadUuidList(file, m_antecedents);
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  bool rc = (1 == chunk.MajorVersion()) && file.ReadUuid(m_record_id) && file.ReadInt(&m_version) &&
+            file.ReadUuid(m_command_id) && ReadUuidList(file, m_descendants) && ReadUuidList(file, m_antecedents);
   // the recorded values are skipped by the chunk bounds
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

@@ -90,12 +90,11 @@ bool ON_InstanceDefinition::Read(ON_BinaryArchive& file) {
 }
 
 bool ON_InstanceDefinition::ReadComponentLayout(ON_BinaryArchive& file) {
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   for (;;) {
-    if (1 != major) break;
+    if (1 != chunk.MajorVersion()) break;
     ON_TablesIO::ComponentHeader header;
     if (!ON_TablesIO::ReadModelAttributesHeader(file, header)) break;
     m_uuid = header.id;
@@ -108,13 +107,12 @@ bool ON_InstanceDefinition::ReadComponentLayout(ON_BinaryArchive& file) {
                                        : static_def;
     {
       // unit system record
-      int umajor = 0;
-      int uminor = 0;
-      if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &umajor, &uminor)) break;
+      ON_ReadChunkGuard units(file, TCODE_ANONYMOUS_CHUNK);
+      if (!units.IsOpen()) break;
       int us = 0;
-      bool ok = (1 == umajor) && file.ReadInt(&us);
+      bool ok = (1 == units.MajorVersion()) && file.ReadInt(&us);
       if (ok) m_us = ON::UnitSystem(us);
-      if (!file.EndRead3dmChunk()) break;
+      if (!units.End()) break;
     }
     if (!file.ReadString(m_description) || !file.ReadString(m_url) || !file.ReadString(m_url_tag) ||
         !file.ReadBoundingBox(m_bbox))
@@ -125,7 +123,7 @@ bool ON_InstanceDefinition::ReadComponentLayout(ON_BinaryArchive& file) {
     rc = true;
     break;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

@@ -61,10 +61,13 @@ bool ON_Layer::Write(ON_BinaryArchive& file) const {
          file.WriteUuid(m_parent_layer_id) && file.WriteBool(m_bExpanded);
     if (!rc) break;
     // 1.7: rendering attributes, an empty material list
-    rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0);
-    if (rc) {
-      rc = file.WriteInt(0);
-      if (!file.EndWrite3dmChunk()) rc = false;
+    {
+      ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+      rc = chunk.IsOpen();
+      if (rc) {
+        rc = file.WriteInt(0);
+        if (!chunk.End()) rc = false;
+      }
     }
     if (!rc) break;
     // 1.8
@@ -111,14 +114,9 @@ bool ON_Layer::Read(ON_BinaryArchive& file) {
     if (!rc) return rc;
   }
   if (minor < 7) return rc;
-  {
-    int rmajor = 0;
-    int rminor = 0;
-    rc = file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &rmajor, &rminor);
-    if (!rc) return false;
-    // the per-layer render material list is not kept
-    if (!file.EndRead3dmChunk()) return false;
-  }
+  // the per-layer render material list is not kept
+  rc = ON_ReadChunkGuard(file, TCODE_ANONYMOUS_CHUNK).End();
+  if (!rc) return false;
   if (minor < 8) return rc;
   rc = file.ReadUuid(m_display_material_id);
   // later additions are skipped by the object chunk bounds

@@ -47,20 +47,21 @@ void ON_Linetype::Dump(ON_TextLog& dump) const {
 
 // The 1.1 layout inside its own chunk, the same for archives 2 to 4.
 bool ON_Linetype::Write(ON_BinaryArchive& file) const {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 1);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.WriteInt(m_linetype_index) && file.WriteString(m_linetype_name) && file.WriteInt(m_segments.Count());
   for (int i = 0; i < m_segments.Count() && rc; i++)
     rc = file.WriteDouble(m_segments[i].m_length) && file.WriteInt(static_cast<int>(m_segments[i].m_seg_type));
   if (rc) rc = file.WriteUuid(m_linetype_id);
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_Linetype::Read(ON_BinaryArchive& file) {
   Default();
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
+  const int major = chunk.MajorVersion(), minor = chunk.MinorVersion();
   bool rc = false;
   if (1 == major) {
     rc = file.ReadInt(&m_linetype_index) && file.ReadString(m_linetype_name) && ReadSegments(file, m_segments);
@@ -72,7 +73,7 @@ bool ON_Linetype::Read(ON_BinaryArchive& file) {
     if (header.has_index) m_linetype_index = header.index;
     m_linetype_name = header.name;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

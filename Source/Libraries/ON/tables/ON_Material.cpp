@@ -75,23 +75,25 @@ bool ON_Material::Write(ON_BinaryArchive& file) const {
     return rc;
   }
 
-  bool rc = file.Write3dmChunkVersion(2, 0) && file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1);
-  if (!rc) return false;
-  rc = file.WriteUuid(m_material_id) && file.WriteInt(m_material_index) && file.WriteString(m_material_name) &&
-       file.WriteUuid(m_plugin_id) && file.WriteColor(m_ambient) && file.WriteColor(m_diffuse) &&
-       file.WriteColor(m_emission) && file.WriteColor(m_specular) && file.WriteColor(m_reflection) &&
-       file.WriteColor(m_transparent) && file.WriteDouble(m_index_of_refraction) && file.WriteDouble(m_reflectivity) &&
-       file.WriteDouble(m_shine) && file.WriteDouble(m_transparency);
+  if (!file.Write3dmChunkVersion(2, 0)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 1);
+  if (!chunk.IsOpen()) return false;
+  bool rc = file.WriteUuid(m_material_id) && file.WriteInt(m_material_index) && file.WriteString(m_material_name) &&
+            file.WriteUuid(m_plugin_id) && file.WriteColor(m_ambient) && file.WriteColor(m_diffuse) &&
+            file.WriteColor(m_emission) && file.WriteColor(m_specular) && file.WriteColor(m_reflection) &&
+            file.WriteColor(m_transparent) && file.WriteDouble(m_index_of_refraction) &&
+            file.WriteDouble(m_reflectivity) && file.WriteDouble(m_shine) && file.WriteDouble(m_transparency);
   if (rc) {
     // textures: none are written in this layout
-    rc = file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 0);
+    ON_WriteChunkGuard textures(file, TCODE_ANONYMOUS_CHUNK, 1, 0);
+    rc = textures.IsOpen();
     if (rc) {
       rc = file.WriteInt(0);
-      if (!file.EndWrite3dmChunk()) rc = false;
+      if (!textures.End()) rc = false;
     }
   }
   if (rc) rc = file.WriteString(m_flamingo_library);
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
@@ -145,36 +147,29 @@ bool ON_Material::ReadFlatLayout(ON_BinaryArchive& file, int minor) {
 }
 
 bool ON_Material::ReadChunkLayout(ON_BinaryArchive& file) {
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.ReadUuid(m_material_id) && file.ReadInt(&m_material_index) && file.ReadString(m_material_name) &&
             file.ReadUuid(m_plugin_id) && ReadColorsAndFinish(file);
-  if (rc) {
-    // texture objects are not kept; their chunk is skipped whole
-    int tmajor = 0;
-    int tminor = 0;
-    rc = file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &tmajor, &tminor);
-    if (rc && !file.EndRead3dmChunk()) rc = false;
-  }
-  if (rc && minor >= 1) rc = file.ReadString(m_flamingo_library);
-  if (!file.EndRead3dmChunk()) rc = false;
+  // texture objects are not kept; their chunk is skipped whole
+  if (rc) rc = ON_ReadChunkGuard(file, TCODE_ANONYMOUS_CHUNK).End();
+  if (rc && chunk.MinorVersion() >= 1) rc = file.ReadString(m_flamingo_library);
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_Material::ReadComponentLayout(ON_BinaryArchive& file) {
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   ON_TablesIO::ComponentHeader header;
-  if (1 == major && ON_TablesIO::ReadComponentHeader(file, header)) {
+  if (1 == chunk.MajorVersion() && ON_TablesIO::ReadComponentHeader(file, header)) {
     m_material_id = header.id;
     if (header.has_index) m_material_index = header.index;
     m_material_name = header.name;
     rc = file.ReadUuid(m_plugin_id) && ReadColorsAndFinish(file);
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 

@@ -6,13 +6,18 @@ namespace {
 
 // The record of an absent object: a class chunk holding only a nil class id.
 bool WriteEmptyObjectRecord(ON_BinaryArchive& file) {
-  if (!file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0)) return false;
-  bool rc = file.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0);
-  if (rc) {
-    rc = file.WriteUuid(ON_nil_uuid);
-    if (!file.EndWrite3dmChunk()) rc = false;
+  ON_WriteChunkGuard record(file, TCODE_OPENNURBS_CLASS, 0);
+  if (!record.IsOpen()) return false;
+  bool rc = false;
+  {
+    ON_WriteChunkGuard id(file, TCODE_OPENNURBS_CLASS_UUID, 0);
+    rc = id.IsOpen();
+    if (rc) {
+      rc = file.WriteUuid(ON_nil_uuid);
+      if (!id.End()) rc = false;
+    }
   }
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!record.End()) rc = false;
   return rc;
 }
 
@@ -51,23 +56,23 @@ void ON_TextureMapping::Dump(ON_TextLog& dump) const {
 
 // The 1.1 layout; no mapping primitive is kept, so a null object is written.
 bool ON_TextureMapping::Write(ON_BinaryArchive& file) const {
-  if (!file.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 1, 1)) return false;
+  ON_WriteChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK, 1, 1);
+  if (!chunk.IsOpen()) return false;
   bool rc = file.WriteUuid(m_mapping_id) && file.WriteInt(static_cast<int>(m_type)) &&
             file.WriteInt(static_cast<int>(m_projection)) && file.WriteXform(m_Pxyz) && file.WriteXform(m_uvw) &&
             file.WriteString(m_mapping_name) && WriteEmptyObjectRecord(file) &&
             file.WriteInt(static_cast<int>(m_texture_space)) && file.WriteBool(m_bCapped);
-  if (!file.EndWrite3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
 bool ON_TextureMapping::Read(ON_BinaryArchive& file) {
   Default();
-  int major = 0;
-  int minor = 0;
-  if (!file.BeginRead3dmChunk(TCODE_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  ON_ReadChunkGuard chunk(file, TCODE_ANONYMOUS_CHUNK);
+  if (!chunk.IsOpen()) return false;
   bool rc = false;
   for (;;) {
-    if (1 != major) break;
+    if (1 != chunk.MajorVersion()) break;
     int type = 0;
     int projection = 0;
     if (!file.ReadUuid(m_mapping_id) || !file.ReadInt(&type) || !file.ReadInt(&projection) || !file.ReadXform(m_Pxyz) ||
@@ -85,7 +90,7 @@ bool ON_TextureMapping::Read(ON_BinaryArchive& file) {
     rc = true;
     break;
   }
-  if (!file.EndRead3dmChunk()) rc = false;
+  if (!chunk.End()) rc = false;
   return rc;
 }
 
