@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,8 @@ void BM_InflateOnly(benchmark::State& state, const std::string& file) {
     for (const CompressedBuffer& b : buffers)
       libdeflate_zlib_decompress(d, b.data, b.size, out.data(), b.inflated, nullptr);
     benchmark::ClobberMemory();
-    KeepFastest(g_inflate, file, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!buffers.empty())  // a version 1 file: nothing in it is compressed
+      KeepFastest(g_inflate, file, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   libdeflate_free_decompressor(d);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
@@ -197,10 +199,10 @@ void PrintRatios() {
       return it == t.end() ? std::numeric_limits<double>::quiet_NaN() : it->second * 1e3;
     };
     const double ours = ms(g_ours), rhino = ms(g_rhino), inflate = ms(g_inflate);
-    if (inflate > 0)
+    if (!std::isnan(inflate))
       std::printf("%-24s %10.2f %12.2f %12.2f %16.1f %16.2f\n", name.c_str(), ours, rhino, inflate, rhino / ours,
                   ours / inflate);
-    else  // a version 1 file: nothing in it is compressed
+    else
       std::printf("%-24s %10.2f %12.2f %12s %16.1f %16s\n", name.c_str(), ours, rhino, "-", rhino / ours, "-");
   }
 }

@@ -302,7 +302,7 @@ TEST_P(ArchiveVersion, LookAlikesAmongCompressedBuffersReadAsWritten) {
     return v;
   };
   ON_Write3dmBufferArchive alike(0, 0, version, 0);
-  const std::vector<unsigned char> alike_data = noise(5000);
+  const std::vector<unsigned char> alike_data = noise(20000);  // large enough to be inflated ahead
   ASSERT_TRUE(alike.WriteCompressedBuffer(alike_data.size(), alike_data.data()));
   const Bytes valid_alike = Harvest(alike);
   Bytes broken_alike = valid_alike;

@@ -1054,7 +1054,8 @@ std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t str
     }
     return nullptr;
   }
-  return m_inflate_ahead ? m_inflate_ahead->Take(stream, stream_size, inflated_size, crc) : nullptr;
+  if (!m_inflate_ahead || inflated_size < ON_InflateAhead::kSmallest) return nullptr;
+  return m_inflate_ahead->Take(stream, stream_size, inflated_size, crc);
 }
 
 void ON_BinaryArchive::DropReadView() {

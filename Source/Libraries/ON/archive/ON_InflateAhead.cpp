@@ -47,7 +47,7 @@ bool ON_InflateAhead::NextCandidate(std::size_t& at, Buffer& found) const {
     std::memcpy(&length, m_bytes + mark + sizeof kMark, m_chunk_length_size);
     std::uint32_t inflated = 0;
     std::memcpy(&inflated, m_bytes + mark - kSizeAndCrc, 4);
-    if (length <= 4 || length - 4 > m_size - stream || inflated == 0 || inflated > kLargestBuffer ||
+    if (length <= 4 || length - 4 > m_size - stream || inflated < kSmallest || inflated > kLargestBuffer ||
         inflated > ON_MaxInflatedSize(length - 4))
       continue;
     found.stream = stream;

@@ -23,6 +23,10 @@ inline std::uint64_t ON_MaxInflatedSize(std::uint64_t compressed) { return compr
 // past. Results waiting for the reader are held to a fixed total.
 class ON_InflateAhead {
  public:
+  // Smaller buffers are left to the reader: handing them over costs more than
+  // inflating them.
+  static constexpr std::size_t kSmallest = std::size_t{16} << 10;
+
   // bytes: the whole medium (kept alive by the archive); from: where to start;
   // chunk_length_size: 4 or 8, as the archive's chunk lengths.
   ON_InflateAhead(const unsigned char* bytes, std::size_t size, std::size_t from, std::size_t chunk_length_size);
