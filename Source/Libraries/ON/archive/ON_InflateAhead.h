@@ -25,7 +25,7 @@ class ON_InflateAhead {
  public:
   // Smaller buffers are left to the reader: handing them over costs more than
   // inflating them.
-  static constexpr std::size_t kSmallest = std::size_t{16} << 10;
+  static constexpr std::size_t kSmallest = std::size_t{2} << 10;
 
   // bytes: the whole medium (kept alive by the archive); from: where to start;
   // chunk_length_size: 4 or 8, as the archive's chunk lengths.
