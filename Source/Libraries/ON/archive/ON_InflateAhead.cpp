@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr std::size_t kHoldLimit = std::size_t{64} << 20;       // inflated bytes waiting for the reader
@@ -86,11 +87,12 @@ void ON_InflateAhead::Run() {
         m_changed.notify_all();
         continue;
       }
-      m_scanned = b.stream;
+      m_scanned = std::max(m_scanned, b.stream);
       m_busy = b.stream;
     }
-    std::unique_ptr<unsigned char[]> out(new unsigned char[b.inflated_size]);
-    const bool ok = libdeflate_zlib_decompress(inflater.get(), m_bytes + b.stream, b.stream_size, out.get(),
+    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[b.inflated_size]);
+    const bool ok = out &&
+                    libdeflate_zlib_decompress(inflater.get(), m_bytes + b.stream, b.stream_size, out.get(),
                                                b.inflated_size, nullptr) == LIBDEFLATE_SUCCESS &&
                     libdeflate_crc32(0, out.get(), b.inflated_size) == b.crc;
     {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace onx_internal {
@@ -521,16 +522,21 @@ ON_String ON_LastReadError(const ON_wString& error_log_text) {
 
 namespace {
 // Reads an open file: a regular file is taken into memory whole (one read, on
-// huge pages when large) and read from there; anything else (a pipe, a device)
-// goes through the stream.
+// huge pages when large) and read from there; anything else (a pipe, a device),
+// or a file too large for the memory left, goes through the stream.
 bool ReadOpenFile(ONX_Model& model, std::FILE* fp, ON_TextLog* error_log) {
   struct stat st {};
   const int fd = fileno(fp);
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
       static_cast<ON__UINT64>(st.st_size) < std::numeric_limits<std::size_t>::max() / 2) {
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    ON_ZeroedBlock<unsigned char> bytes(size);
-    if (std::fread(bytes.get(), 1, size, fp) == size) {
+    ON_ZeroedBlock<unsigned char> bytes;
+    try {
+      bytes = ON_ZeroedBlock<unsigned char>(size);
+    } catch (const std::bad_alloc&) {
+      // read as a stream below
+    }
+    if (bytes.get() && std::fread(bytes.get(), 1, size, fp) == size) {
       ON_Read3dmBufferArchive archive(size, bytes.get(), false, 0, 0);
       return model.Read(archive, error_log);
     }
