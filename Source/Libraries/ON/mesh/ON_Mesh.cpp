@@ -108,24 +108,13 @@ void ON_Mesh::Internal_Move(ON_Mesh& src) {
   m_F = std::move(src.m_F);
   m_N = std::move(src.m_N);
   m_FN = std::move(src.m_FN);
-  m_Ttag = src.m_Ttag;
   m_T = std::move(src.m_T);
   m_S = std::move(src.m_S);
   m_K = std::move(src.m_K);
   m_C = std::move(src.m_C);
-  for (int i = 0; i < 2; ++i) {
-    m_srf_domain[i] = src.m_srf_domain[i];
-    m_srf_scale[i] = src.m_srf_scale[i];
-    m_packed_tex_domain[i] = src.m_packed_tex_domain[i];
-  }
-  m_packed_tex_rotate = src.m_packed_tex_rotate;
   m_mesh_parameters = std::move(src.m_mesh_parameters);
   for (int i = 0; i < 4; ++i) m_kstat[i] = std::move(src.m_kstat[i]);
-  m_mesh_is_closed = src.m_mesh_is_closed;
-  std::copy(&src.m_nbox[0][0], &src.m_nbox[0][0] + 6, &m_nbox[0][0]);
-  std::copy(&src.m_tbox[0][0], &src.m_tbox[0][0] + 4, &m_tbox[0][0]);
-  // Topology refers to its own mesh: rebuilt on demand, for both.
-  m_top.reset();
+  Internal_CopyValues(src);
   src.m_top.reset();
   src.Destroy();
 }
@@ -135,20 +124,25 @@ void ON_Mesh::Internal_Copy(const ON_Mesh& src) {
   m_F = src.m_F;
   m_N = src.m_N;
   m_FN = src.m_FN;
-  m_Ttag = src.m_Ttag;
   m_T = src.m_T;
   m_S = src.m_S;
   m_K = src.m_K;
   m_C = src.m_C;
+  m_mesh_parameters = src.m_mesh_parameters ? std::make_unique<ON_MeshParameters>(*src.m_mesh_parameters) : nullptr;
+  for (int i = 0; i < 4; ++i)
+    m_kstat[i] = src.m_kstat[i] ? std::make_unique<ON_MeshCurvatureStats>(*src.m_kstat[i]) : nullptr;
+  Internal_CopyValues(src);
+}
+
+// What copying and moving both copy: the small values.
+void ON_Mesh::Internal_CopyValues(const ON_Mesh& src) {
+  m_Ttag = src.m_Ttag;
   for (int i = 0; i < 2; ++i) {
     m_srf_domain[i] = src.m_srf_domain[i];
     m_srf_scale[i] = src.m_srf_scale[i];
     m_packed_tex_domain[i] = src.m_packed_tex_domain[i];
   }
   m_packed_tex_rotate = src.m_packed_tex_rotate;
-  m_mesh_parameters = src.m_mesh_parameters ? std::make_unique<ON_MeshParameters>(*src.m_mesh_parameters) : nullptr;
-  for (int i = 0; i < 4; ++i)
-    m_kstat[i] = src.m_kstat[i] ? std::make_unique<ON_MeshCurvatureStats>(*src.m_kstat[i]) : nullptr;
   m_mesh_is_closed = src.m_mesh_is_closed;
   std::copy(&src.m_nbox[0][0], &src.m_nbox[0][0] + 6, &m_nbox[0][0]);
   std::copy(&src.m_tbox[0][0], &src.m_tbox[0][0] + 4, &m_tbox[0][0]);

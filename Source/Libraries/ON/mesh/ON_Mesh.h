@@ -182,6 +182,7 @@ class ON_CLASS ON_Mesh : public ON_Geometry {
  private:
   void Internal_Copy(const ON_Mesh& src);
   void Internal_Move(ON_Mesh& src);
+  void Internal_CopyValues(const ON_Mesh& src);
   bool Read_1(ON_BinaryArchive& file, int vcount);
   bool Read_2(ON_BinaryArchive& file, int vcount);
   bool ReadFaceArray(ON_BinaryArchive& file, int vcount, int fcount);
