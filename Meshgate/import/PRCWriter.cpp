@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -170,6 +171,26 @@ int WriteTriangulated(ON_Mesh& work, const CString& path, PRCColours colours) {
   return 1;
 }
 
+// Sizes the merged mesh's arrays for all the meshes and for the triangles the
+// split adds, so that appending thousands of small meshes does not regrow them.
+void ReserveMerge(const ON_ClassArray<ON_Mesh>& meshes, ON_Mesh& merged) {
+  size_t vertices = 0, faces = 0;
+  bool normals = true, faceNormals = true;
+  for (int i = 0; i < meshes.Count(); ++i) {
+    const ON_Mesh& m = meshes[i];
+    vertices += static_cast<size_t>(m.VertexCount());
+    faces += static_cast<size_t>(m.FaceCount()) + static_cast<size_t>(m.QuadCount());
+    normals = normals && m.HasVertexNormals();
+    faceNormals = faceNormals && m.HasFaceNormals();
+  }
+  constexpr size_t kMost = static_cast<size_t>(std::numeric_limits<int>::max());
+  if (vertices > kMost || faces > kMost) return;  // Append reports what does not fit
+  merged.m_V.Reserve(vertices);
+  merged.m_F.Reserve(faces);
+  if (normals) merged.m_N.Reserve(vertices);
+  if (faceNormals) merged.m_FN.Reserve(faces);
+}
+
 }  // namespace
 
 int SetEntityName(const char* name, A3DEntity* entity) {
@@ -183,6 +204,7 @@ int SetEntityName(const char* name, A3DEntity* entity) {
 int WriteMeshesToPRC(ON_ClassArray<ON_Mesh>& meshes, const CString& path, PRCColours colours) {
   // Merged and split once; the merged mesh is the writer's own, so it is not copied again.
   ON_Mesh merged;
+  ReserveMerge(meshes, merged);
   for (int i = 0; i < meshes.Count(); ++i) merged.Append(meshes[i]);
   merged.ConvertQuadsToTriangles();
   return WriteTriangulated(merged, path, colours);

@@ -20,11 +20,7 @@ bool ReadBytes(const std::string& bytes, ONX_Model& model) {
 // A small valid version 4 file made by our own writer.
 std::string SmallFile(int version) {
   ONX_Model model;
-  ON_Layer layer;
-  layer.SetLayerName(L"L");
-  layer.SetLayerIndex(0);
-  layer.m_layer_id = NewUuid();
-  model.m_layer_table.Append(layer);
+  AddLayer(model, L"L");
   ON_Mesh* mesh = new ON_Mesh();
   mesh->m_V.Append(ON_3fPoint(0.f, 0.f, 0.f));
   mesh->m_V.Append(ON_3fPoint(1.f, 0.f, 0.f));

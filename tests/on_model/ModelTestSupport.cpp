@@ -86,6 +86,14 @@ ON_UUID NewUuid() {
   return id;
 }
 
+void AddLayer(ONX_Model& model, const wchar_t* name) {
+  ON_Layer layer;
+  layer.SetLayerName(name);
+  layer.SetLayerIndex(model.m_layer_table.Count());
+  layer.m_layer_id = NewUuid();
+  model.m_layer_table.Append(layer);
+}
+
 std::map<std::string, int> CountByRhinoClass(const ONX_Model& model) {
   std::map<std::string, int> counts;
   for (int i = 0; i < model.m_object_table.Count(); ++i) {

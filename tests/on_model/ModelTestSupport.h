@@ -27,6 +27,9 @@ bool RunRhino3dm(const std::vector<veltest::fs::path>& files, bool full, minijso
 // A fresh uuid.
 ON_UUID NewUuid();
 
+// Appends a layer named `name` with a fresh id, as a model to be written needs one.
+void AddLayer(ONX_Model& model, const wchar_t* name);
+
 // Counts of the model's objects by rhino3dm class name, lights included.
 std::map<std::string, int> CountByRhinoClass(const ONX_Model& model);
 

@@ -35,6 +35,43 @@ int32_t BitReader::ReadInteger() {
   return result;
 }
 
+namespace {
+
+// What follows a double's code: its sign, then, for a value the code does not
+// give exactly, a flag and the low mantissa bits: four bits, then byte by byte
+// from the sixth down, each either given or copied from a byte above it.
+// `bits(n)` reads the next n bits (1 to 8).
+template <class Bits>
+uint64_t DoubleRest(const PrcDoubleLeaf& leaf, Bits&& bits) {
+  uint64_t pattern = leaf.pattern;
+  if (bits(1)) pattern |= 1ull << 63;
+  if (leaf.exact || !bits(1)) return pattern;
+  uint8_t b[8];
+  for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(pattern >> (8 * k));
+  b[6] = static_cast<uint8_t>(b[6] | bits(4));
+  for (int k = 5; k >= 0; --k) {
+    if (bits(1)) {
+      b[k] = static_cast<uint8_t>(bits(8));
+      continue;
+    }
+    const uint32_t distance = bits(3);
+    if (distance == 0 || distance == 6) {
+      const uint8_t previous = b[k + 1];
+      const int last = (distance == 6) ? 1 : 0;
+      for (int m = k; m >= last; --m) b[m] = previous;
+      if (distance == 6) b[0] = static_cast<uint8_t>(bits(8));
+      break;
+    }
+    if (k + static_cast<int>(distance) > 7) throw PrcFormatError("invalid double byte reference");
+    b[k] = b[k + distance];
+  }
+  pattern = 0;
+  for (int k = 0; k < 8; ++k) pattern |= static_cast<uint64_t>(b[k]) << (8 * k);
+  return pattern;
+}
+
+}  // namespace
+
 double BitReader::ReadDouble() {
   const PrcDoubleTrie& trie = PrcDoubleTrie::Instance();
   const PrcDoubleLeaf* leaf = nullptr;
@@ -57,34 +94,27 @@ double BitReader::ReadDouble() {
     if (node == 0) throw PrcFormatError("invalid double code");
   }
   if (leaf == nullptr) throw PrcFormatError("invalid double code");
+  if (leaf->exact && leaf->pattern == 0) return 0.0;  // zero carries no sign
 
-  uint64_t pattern = leaf->pattern;
-  if (leaf->exact && pattern == 0) {
-    return 0.0;  // zero carries no sign
-  }
-  if (ReadBit()) pattern |= 1ull << 63;
-  if (!leaf->exact && ReadBit()) {
-    uint8_t b[8];
-    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(pattern >> (8 * k));
-    b[6] = static_cast<uint8_t>(b[6] | ReadBits(4));
-    for (int k = 5; k >= 0; --k) {
-      if (ReadBit()) {
-        b[k] = ReadByte();
-        continue;
+  uint64_t pattern = 0;
+  if (BitsLeft() >= 64) {
+    // The longest rest is 63 bits, all there: read from a window of the
+    // stream (at least 57 bits good), moved on when it runs low.
+    uint64_t window = Peek64();
+    unsigned used = 0;
+    pattern = DoubleRest(*leaf, [&](unsigned n) {
+      if (used + n > 56) {
+        m_pos += used;
+        window = Peek64();
+        used = 0;
       }
-      const uint32_t distance = ReadBits(3);
-      if (distance == 0 || distance == 6) {
-        const uint8_t previous = b[k + 1];
-        const int last = (distance == 6) ? 1 : 0;
-        for (int m = k; m >= last; --m) b[m] = previous;
-        if (distance == 6) b[0] = ReadByte();
-        break;
-      }
-      if (k + static_cast<int>(distance) > 7) throw PrcFormatError("invalid double byte reference");
-      b[k] = b[k + distance];
-    }
-    pattern = 0;
-    for (int k = 0; k < 8; ++k) pattern |= static_cast<uint64_t>(b[k]) << (8 * k);
+      const uint32_t v = static_cast<uint32_t>((window << used) >> (64 - n));
+      used += n;
+      return v;
+    });
+    m_pos += used;
+  } else {
+    pattern = DoubleRest(*leaf, [this](unsigned n) { return n == 1 ? uint32_t(ReadBit()) : ReadBits(n); });
   }
   if (((pattern >> 52) & 0x7ff) == 0x7ff) throw PrcFormatError("PRC double is not a finite number");
   double value;

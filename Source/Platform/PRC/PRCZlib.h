@@ -11,7 +11,8 @@
 namespace prc {
 
 // Compresses `data` into one complete zlib stream (libdeflate, whole buffer: several
-// times faster than zlib at a like size). Levels 1 to 12. False only on failure.
+// times faster than zlib at a like size), on two cores from 1 MB up. Levels 1 to 12.
+// False only on failure.
 bool Deflate(const uint8_t* data, size_t size, Bytes& out, int level = 6);
 
 // Inflates one zlib stream of `size` bytes. Fails with a text on corrupt data or when

@@ -1038,7 +1038,8 @@ void ON_BinaryArchive::InflaterFree::operator()(libdeflate_decompressor* d) cons
 
 // The stream's bytes if the thread inflating ahead has them; the thread starts
 // at the first stream of a memory archive with a good deal still to come, on a
-// machine with more than one core.
+// machine with more than one core. It takes the second half of what is left
+// and this reader the first, so that the two do not race over the same buffers.
 std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t stream, std::size_t stream_size,
                                                                  std::size_t inflated_size, ON__UINT32 crc) {
   constexpr std::size_t kWorthAThread = std::size_t{256} << 10;
@@ -1047,7 +1048,8 @@ std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t str
     const std::size_t next = stream + stream_size;
     if (next < m_view_size && m_view_size - next >= kWorthAThread && std::thread::hardware_concurrency() > 1) {
       try {
-        m_inflate_ahead = std::make_unique<ON_InflateAhead>(m_view, m_view_size, next, SizeofChunkLength());
+        m_inflate_ahead = std::make_unique<ON_InflateAhead>(m_view, m_view_size, next + (m_view_size - next) / 2,
+                                                            SizeofChunkLength());
       } catch (const std::exception&) {
         // no thread to be had: this archive inflates everything itself
       }
@@ -1056,6 +1058,20 @@ std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t str
   }
   if (!m_inflate_ahead || inflated_size < ON_InflateAhead::kSmallest) return nullptr;
   return m_inflate_ahead->Take(stream, stream_size, inflated_size, crc);
+}
+
+void ON_BinaryArchive::EndInflatingAhead() {
+  m_inflate_ahead.reset();
+  m_inflate_ahead_tried = true;
+}
+
+void ON_BinaryArchive::AddCountsOf(const ON_BinaryArchive& part) {
+  m_bad_crc_count += part.m_bad_crc_count;
+  m_critical_error_count += part.m_critical_error_count;
+  for (const ON_UUID& id : part.m_skipped_class_ids) {
+    m_skipped_class_ids.push_back(id);
+    if (m_skipped_hook) m_skipped_hook(m_skipped_hook_context, id);
+  }
 }
 
 void ON_BinaryArchive::DropReadView() {

@@ -309,6 +309,13 @@ class ON_CLASS ON_BinaryArchive {
   // Sets the archive into its failed state.
   void SetFailed() { ++m_critical_error_count; }
 
+  // Stops inflating ahead for the rest of the read (for a caller that reads
+  // parts of the archive on several cores itself).
+  void EndInflatingAhead();
+  // Adds the CRC, error and skipped-class counts of an archive that read a part
+  // of the same bytes on this one's behalf; the skipped-class hook sees each class.
+  void AddCountsOf(const ON_BinaryArchive& part);
+
   // Optional file name for messages.
   void SetArchiveFullPath(const wchar_t* path) { m_archive_full_path = path; }
   const ON_wString& ArchiveFullPath() const { return m_archive_full_path; }

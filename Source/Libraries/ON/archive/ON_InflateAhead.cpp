@@ -21,7 +21,8 @@ struct DecompressorFree {
 
 ON_InflateAhead::ON_InflateAhead(const unsigned char* bytes, std::size_t size, std::size_t from,
                                  std::size_t chunk_length_size)
-    : m_bytes(bytes), m_size(size), m_chunk_length_size(chunk_length_size), m_scanned(from), m_floor(from) {
+    : m_bytes(bytes), m_size(size), m_chunk_length_size(chunk_length_size), m_from(from), m_scanned(from),
+      m_floor(from) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -111,29 +112,44 @@ void ON_InflateAhead::Run() {
 
 std::unique_ptr<unsigned char[]> ON_InflateAhead::Take(std::size_t stream, std::size_t stream_size,
                                                        std::size_t inflated_size, unsigned int crc) {
-  std::unique_ptr<unsigned char[]> taken;
-  std::deque<Result> passed;  // freed after the lock is let go
-  {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_busy != stream; });
-    while (!m_results.empty() && m_results.front().buffer.stream < stream) {
-      m_held -= m_results.front().buffer.inflated_size;
-      passed.push_back(std::move(m_results.front()));
-      m_results.pop_front();
-    }
-    if (m_scanned <= stream) {
-      // Not got this far: the reader inflates it, and the thread goes on past it.
-      m_floor = std::max(m_floor, stream + stream_size);
-    } else if (!m_results.empty()) {
-      const Buffer& b = m_results.front().buffer;
-      if (b.stream == stream && b.stream_size == stream_size && b.inflated_size == inflated_size && b.crc == crc) {
-        taken = std::move(m_results.front().bytes);
-        m_held -= b.inflated_size;
+  if (stream < m_from) return nullptr;  // the reader's own part
+  // Results are handed over in batches: the lock is taken only when the
+  // batch in hand does not reach this stream.
+  while (!m_in_hand.empty() && m_in_hand.front().buffer.stream < stream) {
+    m_used += m_in_hand.front().buffer.inflated_size;
+    m_in_hand.pop_front();  // passed by the reader
+  }
+  if (m_in_hand.empty()) {
+    std::deque<Result> passed;  // freed after the lock is let go
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_held -= m_used;
+      m_used = 0;
+      m_changed.wait(lock, [&] { return m_busy != stream; });
+      while (!m_results.empty() && m_results.front().buffer.stream < stream) {
+        m_held -= m_results.front().buffer.inflated_size;
+        passed.push_back(std::move(m_results.front()));
         m_results.pop_front();
       }
+      if (m_scanned <= stream) {
+        // Not got this far: the reader inflates it, and the thread goes on past it.
+        m_floor = std::max(m_floor, stream + stream_size);
+      } else {
+        m_floor = std::max(m_floor, stream + 1);
+        m_in_hand.swap(m_results);  // still counted in m_held until used
+      }
     }
-    m_floor = std::max(m_floor, stream + 1);
+    m_changed.notify_all();
   }
-  m_changed.notify_all();
+  // Results come in file order, so one further on means the thread passed this
+  // stream over, and the reader inflates it.
+  if (m_in_hand.empty()) return nullptr;
+  const Result& r = m_in_hand.front();
+  const Buffer& b = r.buffer;
+  if (b.stream != stream || b.stream_size != stream_size || b.inflated_size != inflated_size || b.crc != crc)
+    return nullptr;
+  std::unique_ptr<unsigned char[]> taken = std::move(m_in_hand.front().bytes);
+  m_used += b.inflated_size;
+  m_in_hand.pop_front();
   return taken;
 }

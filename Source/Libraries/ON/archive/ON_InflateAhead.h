@@ -25,10 +25,11 @@ class ON_InflateAhead {
  public:
   // Smaller buffers are left to the reader: handing them over costs more than
   // inflating them.
-  static constexpr std::size_t kSmallest = std::size_t{2} << 10;
+  static constexpr std::size_t kSmallest = std::size_t{512};
 
-  // bytes: the whole medium (kept alive by the archive); from: where to start;
-  // chunk_length_size: 4 or 8, as the archive's chunk lengths.
+  // bytes: the whole medium (kept alive by the archive); from: where the thread
+  // starts (streams before it are the reader's own); chunk_length_size: 4 or 8,
+  // as the archive's chunk lengths.
   ON_InflateAhead(const unsigned char* bytes, std::size_t size, std::size_t from, std::size_t chunk_length_size);
   ~ON_InflateAhead();
   ON_InflateAhead(const ON_InflateAhead&) = delete;
@@ -37,7 +38,7 @@ class ON_InflateAhead {
   // The inflated bytes of the stream at `stream`..+stream_size when the thread
   // has them at exactly `inflated_size` bytes with CRC `crc`; null otherwise
   // (the caller then inflates). Results before `stream` are dropped: the
-  // reader has passed them.
+  // reader has passed them. Called by the reader only.
   std::unique_ptr<unsigned char[]> Take(std::size_t stream, std::size_t stream_size, std::size_t inflated_size,
                                         unsigned int crc);
 
@@ -58,6 +59,7 @@ class ON_InflateAhead {
   const unsigned char* const m_bytes;
   const std::size_t m_size;
   const std::size_t m_chunk_length_size;
+  const std::size_t m_from;
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
@@ -67,5 +69,9 @@ class ON_InflateAhead {
   std::size_t m_busy = 0;        // the stream being inflated now, 0 for none
   std::size_t m_floor = 0;       // the reader is here: nothing before it is wanted
   bool m_stop = false;
+  // The reader's own: results handed over and not yet reached, and the inflated
+  // bytes it has used or passed since it last told the thread (m_held).
+  std::deque<Result> m_in_hand;
+  std::size_t m_used = 0;
   std::thread m_thread;  // last: starts once the members above exist
 };

@@ -11,12 +11,23 @@ std::atomic<int> g_warning_count{0};
 std::atomic<std::FILE*> g_error_log{nullptr};
 std::atomic<bool> g_error_log_set{false};
 
-void EmitMessage(const char* kind, const char* file, int line, const char* format, va_list args) {
-  std::FILE* fp = g_error_log_set.load() ? g_error_log.load() : stderr;
-  if (fp == nullptr) return;
+thread_local ON_HeldMessages* t_held = nullptr;  // see ON_HeldMessages::Scope
+
+std::FILE* ErrorLog() { return g_error_log_set.load() ? g_error_log.load() : stderr; }
+
+// Counts and shows one message, or holds it while this thread's are held.
+void Report(const char* kind, const char* file, int line, const char* format, va_list args) {
+  const bool warning = std::strcmp(kind, "WARNING") == 0;
   char text[1024];
   std::vsnprintf(text, sizeof(text), format ? format : "", args);
-  std::fprintf(fp, "openNURBS %s: %s:%d %s\n", kind, file ? file : "", line, text);
+  char whole[1200];
+  std::snprintf(whole, sizeof(whole), "openNURBS %s: %s:%d %s", kind, file ? file : "", line, text);
+  if (t_held) {
+    t_held->Hold(warning, whole);
+    return;
+  }
+  ++(warning ? g_warning_count : g_error_count);
+  if (std::FILE* fp = ErrorLog()) std::fprintf(fp, "%s\n", whole);
 }
 }  // namespace
 
@@ -24,29 +35,40 @@ bool ON_IsValid(double x) { return x != ON_UNSET_VALUE && std::isfinite(x); }
 bool ON_IsValidFloat(float x) { return x != ON_UNSET_FLOAT && std::isfinite(x); }
 
 void ON_Error(const char* file, int line, const char* format, ...) {
-  ++g_error_count;
   va_list args;
   va_start(args, format);
-  EmitMessage("ERROR", file, line, format, args);
+  Report("ERROR", file, line, format, args);
   va_end(args);
 }
 
 void ON_Warning(const char* file, int line, const char* format, ...) {
-  ++g_warning_count;
   va_list args;
   va_start(args, format);
-  EmitMessage("WARNING", file, line, format, args);
+  Report("WARNING", file, line, format, args);
   va_end(args);
 }
 
 void ON_Assert(int bCondition, const char* file, int line, const char* format, ...) {
   if (bCondition) return;
-  ++g_error_count;
   va_list args;
   va_start(args, format);
-  EmitMessage("ASSERT", file, line, format, args);
+  Report("ASSERT", file, line, format, args);
   va_end(args);
 }
+
+void ON_HeldMessages::Hold(bool is_warning, std::string text) { m_messages.emplace_back(is_warning, std::move(text)); }
+
+void ON_HeldMessages::Release() {
+  std::FILE* fp = ErrorLog();
+  for (const auto& [warning, text] : m_messages) {
+    ++(warning ? g_warning_count : g_error_count);
+    if (fp) std::fprintf(fp, "%s\n", text.c_str());
+  }
+  m_messages.clear();
+}
+
+ON_HeldMessages::Scope::Scope(ON_HeldMessages& held) : m_outer(t_held) { t_held = &held; }
+ON_HeldMessages::Scope::~Scope() { t_held = m_outer; }
 
 int ON_GetErrorCount() { return g_error_count.load(); }
 int ON_GetWarningCount() { return g_warning_count.load(); }

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
 
 #define ON_VERSION 200707180
 
@@ -67,6 +70,35 @@ ON_DECL int ON_GetErrorCount();
 ON_DECL int ON_GetWarningCount();
 // Redirects error and warning text (nullptr = silent).
 ON_DECL void ON_SetErrorLogFile(std::FILE* fp);
+
+// Holds the error, warning and assert messages of the threads that enter a Scope
+// of it, uncounted and unshown, until Release() counts and shows them in their
+// order; destroying it drops what it holds. Work done ahead on a helper thread
+// thereby reports as if it had been done in turn, or not at all.
+class ON_CLASS ON_HeldMessages {
+ public:
+  ON_HeldMessages() = default;
+  ON_HeldMessages(const ON_HeldMessages&) = delete;
+  ON_HeldMessages& operator=(const ON_HeldMessages&) = delete;
+  void Release();
+  // Keeps one message, already formatted (the reporting functions call it).
+  void Hold(bool is_warning, std::string text);
+
+  // While it lives, the messages of the thread that made it go to `held`.
+  class ON_CLASS Scope {
+   public:
+    explicit Scope(ON_HeldMessages& held);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    ON_HeldMessages* m_outer;
+  };
+
+ private:
+  std::vector<std::pair<bool, std::string>> m_messages;  // (is a warning, text)
+};
 
 #define ON_ERROR(msg)   ON_Error(__FILE__, __LINE__, "%s", msg)
 #define ON_WARNING(msg) ON_Warning(__FILE__, __LINE__, "%s", msg)

@@ -2,14 +2,18 @@
 
 #include "../base/ON_Reproducible.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <sys/random.h>
 
 const ON_UUID ON_nil_uuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const ON_UUID ON_max_uuid = {0xFFFFFFFFu, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 
 namespace {
-bool RandomBytes(unsigned char* p, std::size_t n) {
+bool SystemRandomBytes(unsigned char* p, std::size_t n) {
   std::size_t got = 0;
   while (got < n) {
     const ssize_t r = getrandom(p + got, n - got, 0);
@@ -26,6 +30,36 @@ bool RandomBytes(unsigned char* p, std::size_t n) {
   const std::size_t r = std::fread(p, 1, n, fp);
   std::fclose(fp);
   return r == n;
+}
+
+// Ids take their random bytes from a pool of this thread's, filled by one system
+// call for 32 ids: a reader gives every object without an id a new one. A fork
+// empties every pool, so that parent and child never hand out the same bytes.
+struct RandomPool {
+  unsigned char bytes[512];
+  std::size_t used = sizeof bytes;
+  unsigned forks = 0;
+};
+
+bool RandomBytes(unsigned char* p, std::size_t n) {
+  static std::atomic<unsigned> fork_count{0};
+  static const int registered = pthread_atfork(nullptr, nullptr, [] { ++fork_count; });
+  (void)registered;
+  thread_local RandomPool pool;
+  const unsigned forks = fork_count.load(std::memory_order_relaxed);
+  if (pool.forks != forks) {
+    pool.used = sizeof pool.bytes;
+    pool.forks = forks;
+  }
+  if (n > sizeof pool.bytes) return SystemRandomBytes(p, n);
+  if (n > sizeof pool.bytes - pool.used) {
+    if (!SystemRandomBytes(pool.bytes, sizeof pool.bytes)) return false;
+    pool.used = 0;
+  }
+  std::memcpy(p, pool.bytes + pool.used, n);
+  std::memset(pool.bytes + pool.used, 0, n);  // handed out once only
+  pool.used += n;
+  return true;
 }
 
 int HexValue(int c) {

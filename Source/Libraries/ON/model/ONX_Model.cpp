@@ -77,11 +77,10 @@ ONX_Model_Object& ONX_Model_Object::operator=(const ONX_Model_Object& src) {
 }
 
 void ONX_Model_Object::Release() {
-  if (m_bDeleteObject && m_object) {
-    if (!m_ref_count || --*m_ref_count <= 0) {
-      delete m_ref_count;
-      delete m_object;
-    }
+  // The last of the copies frees the shared count, and the object when it owns it.
+  if (!m_ref_count || --*m_ref_count <= 0) {
+    delete m_ref_count;
+    if (m_bDeleteObject) delete m_object;
   }
   m_ref_count = NULL;
   m_object = NULL;

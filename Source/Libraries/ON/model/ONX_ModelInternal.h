@@ -4,8 +4,12 @@
 #include "ONX_Model.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 class ON_Mesh;
 
@@ -40,7 +44,9 @@ class ModelReader {
   // 1 read, 3 class unknown (skipped), 0 damaged.
   int ReadOneObject(ON_Object** object);
 
-  bool ReadRecords(unsigned int record_tcode, const std::function<bool()>& read_record);
+  // Reads records up to the end of the table, or `most` of them.
+  bool ReadRecords(unsigned int record_tcode, const std::function<bool()>& read_record,
+                   std::size_t most = std::numeric_limits<std::size_t>::max());
   template <class T, class Table>
   bool ReadTable(unsigned int record_tcode, Table& table, const char* what);
   template <class T, class Table>
@@ -48,6 +54,10 @@ class ModelReader {
   bool ReadRecordBody(unsigned int attributes_tcode, unsigned int end_tcode, ON_Object** object,
                       ON_3dmObjectAttributes& attributes, bool* skipped, bool* damaged);
   bool ReadObjectRecord();
+  bool ReadObjectTable();
+  struct TableSplit;
+  bool FindObjectTableSplit(TableSplit& split);
+  bool ReadObjectTableOnTwoCores(const TableSplit& split);
   bool ReadLightRecord();
   bool ReadUserTable();
   bool ReadEndMark(ON__INT64 length);
@@ -67,6 +77,10 @@ class ModelReader {
   ON_TextLog* m_log;
   bool m_structure_ok = true;
   ON_UUID m_last_skipped_class = ON_nil_uuid;
+  // A reader of part of a table for another reader keeps its log lines in
+  // m_part_log, in order, and leaves objects without an id for the other to give one.
+  bool m_part = false;
+  std::vector<std::string> m_part_log;
 };
 
 }  // namespace onx_internal

@@ -19,6 +19,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace onx_internal {
 
@@ -26,14 +27,19 @@ ModelReader::ModelReader(ONX_Model& model, ON_BinaryArchive& archive, ON_TextLog
     : m_model(model), m_archive(archive), m_log(log) {}
 
 void ModelReader::Error(const char* format, ...) {
-  if (!m_log) return;
+  if (!m_log && !m_part) return;
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
   // Where the reader stood tells a user how far the file was sound.
-  m_log->Print("ERROR: %s (at byte %zu)\n", text, m_archive.CurrentPosition());
+  char line[600];
+  std::snprintf(line, sizeof(line), "ERROR: %s (at byte %zu)\n", text, m_archive.CurrentPosition());
+  if (m_part)
+    m_part_log.push_back(line);
+  else
+    m_log->Print("%s", line);
 }
 
 bool ModelReader::CloseChunksTo(int depth) {
@@ -257,7 +263,7 @@ bool ModelReader::Run() {
                                                 "history record");
         break;
       case TCODE_LIGHT_TABLE: rc = ReadRecords(TCODE_LIGHT_RECORD, [this] { return ReadLightRecord(); }); break;
-      case TCODE_OBJECT_TABLE: rc = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }); break;
+      case TCODE_OBJECT_TABLE: rc = ReadObjectTable(); break;
       case TCODE_USER_TABLE: rc = ReadUserTable(); break;
       case TCODE_ENDOFFILE:
         rc = ReadEndMark(table.Value());
@@ -290,8 +296,8 @@ void ModelReader::Finish() {
   if (m_archive.ChunkDepth() != 0) CloseChunksTo(0);
 }
 
-bool ModelReader::ReadRecords(unsigned int record_tcode, const std::function<bool()>& read_record) {
-  for (;;) {
+bool ModelReader::ReadRecords(unsigned int record_tcode, const std::function<bool()>& read_record, std::size_t most) {
+  for (std::size_t n = 0; n < most; ++n) {
     if (m_archive.BytesLeft() == 0) return true;  // table without its end marker
     ON_ReadChunkGuard record(m_archive);
     if (!record.IsOpen()) return false;
@@ -302,6 +308,7 @@ bool ModelReader::ReadRecords(unsigned int record_tcode, const std::function<boo
     if (!rc || !m_structure_ok) return false;
     if (end) return true;
   }
+  return true;
 }
 
 template <class T, class Table>
@@ -407,9 +414,144 @@ bool ModelReader::ReadObjectRecord() {
 void ModelReader::AddObject(ON_Object* object, const ON_3dmObjectAttributes& attributes) {
   ONX_Model_Object& entry = m_model.m_object_table.AppendNew();
   entry.m_attributes = attributes;
-  if (IsNilId(entry.m_attributes.m_uuid)) entry.m_attributes.m_uuid = NewId();
+  if (!m_part && IsNilId(entry.m_attributes.m_uuid)) entry.m_attributes.m_uuid = NewId();
   entry.m_object = object;
   entry.m_bDeleteObject = true;
+}
+
+// ------------------------------------------------------------ object table
+// A large object table held in memory is read on two cores: its records are
+// independent chunks, so a second reader, over the same bytes, reads the
+// second half while this one reads the first. Its results are taken only when
+// this reader ends exactly where the second half starts; they are then taken
+// in order (objects, counts, log lines and kernel messages), so the model and
+// everything reported are those of reading the records in turn. When the
+// second reader meets damage, its work is dropped and this reader goes on into
+// the second half itself.
+
+struct ModelReader::TableSplit {
+  std::size_t record = 0;  // the first record of the second half
+  std::size_t offset = 0;  // where it starts
+  std::size_t count = 0;   // records in the table, its end record included
+};
+
+namespace {
+constexpr std::size_t kTwoCoreTableBytes = std::size_t{256} << 10;
+}  // namespace
+
+bool ModelReader::ReadObjectTable() {
+  TableSplit split;
+  if (FindObjectTableSplit(split)) return ReadObjectTableOnTwoCores(split);
+  return ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); });
+}
+
+// Steps over the table's records by their lengths alone. A record this cannot
+// step over leaves the table to be read in turn, which reports it.
+bool ModelReader::FindObjectTableSplit(TableSplit& split) {
+  const auto* memory = dynamic_cast<const ON_Read3dmBufferArchive*>(&m_archive);
+  ON_3DM_BIG_CHUNK table{};
+  if (!memory || std::thread::hardware_concurrency() < 2 || !m_archive.GetCurrentChunk(table)) return false;
+  const auto* bytes = static_cast<const unsigned char*>(memory->Buffer());
+  const std::size_t first = m_archive.CurrentPosition();
+  const std::size_t end = std::min(static_cast<std::size_t>(table.m_end_offset), memory->SizeOfBuffer());
+  if (end < first || end - first < kTwoCoreTableBytes) return false;
+  // Halves of about equal bytes: reading costs much more by the byte (inflating
+  // and copying) than by the record.
+  const std::size_t length_size = m_archive.SizeofChunkLength();
+  const std::size_t middle = first + (end - first) / 2;
+  std::size_t at = first;
+  for (std::size_t n = 0;; ++n) {
+    if (split.record == 0 && n > 0 && at >= middle) {
+      split.record = n;
+      split.offset = at;
+    }
+    if (end - at < 4 + length_size) return false;
+    ON__UINT32 tcode = 0;
+    std::memcpy(&tcode, bytes + at, 4);
+    ON__INT64 length = 0;
+    if (length_size == 8) {
+      std::memcpy(&length, bytes + at + 4, 8);
+    } else {
+      ON__INT32 length32 = 0;
+      std::memcpy(&length32, bytes + at + 4, 4);
+      length = length32;
+    }
+    at += 4 + length_size;
+    if (0 == (tcode & TCODE_SHORT)) {
+      if (length < 0 || static_cast<ON__UINT64>(length) > end - at) return false;
+      at += static_cast<std::size_t>(length);
+    }
+    if (tcode == TCODE_ENDOFTABLE) {
+      split.count = n + 1;
+      break;
+    }
+  }
+  // The second half holds at least one record besides the end record.
+  return split.record > 0 && split.record + 1 < split.count;
+}
+
+bool ModelReader::ReadObjectTableOnTwoCores(const TableSplit& split) {
+  const auto& memory = dynamic_cast<const ON_Read3dmBufferArchive&>(m_archive);
+  // Both cores read; a thread inflating ahead would only compete.
+  m_archive.EndInflatingAhead();
+
+  ONX_Model part_model;
+  ON_Read3dmBufferArchive part_archive(memory.SizeOfBuffer(), memory.Buffer(), false, m_archive.Archive3dmVersion(),
+                                       m_archive.ArchiveOpenNURBSVersion());
+  part_archive.EndInflatingAhead();
+  ModelReader part(part_model, part_archive, nullptr);
+  part.m_part = true;
+  const std::size_t part_records = split.count - split.record;
+  // Both tables are sized once: growing copies every entry taken so far.
+  part_model.m_object_table.Reserve(part_records);
+  m_model.m_object_table.Reserve(static_cast<std::size_t>(m_model.m_object_table.Count()) + split.count);
+  ON_HeldMessages part_messages;
+  bool part_ok = false;
+  std::thread second;
+  try {
+    second = std::thread([&] {
+      const ON_HeldMessages::Scope held(part_messages);
+      try {
+        part_ok = part_archive.SeekFromStart(split.offset) &&
+                  part.ReadRecords(TCODE_OBJECT_RECORD, [&part] { return part.ReadObjectRecord(); }, part_records) &&
+                  part.m_structure_ok;
+      } catch (const std::exception&) {
+        part_ok = false;  // the records are read in turn below
+      }
+    });
+  } catch (const std::exception&) {
+    // no thread to be had: one core reads the table
+  }
+
+  bool first_ok = false;
+  {
+    // Joins on every way out, an exception from this half's reading included.
+    const struct Join {
+      std::thread& t;
+      ~Join() {
+        if (t.joinable()) t.join();
+      }
+    } join{second};
+    first_ok = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }, split.record);
+  }
+  if (!first_ok) return false;
+  if (!part_ok || m_archive.CurrentPosition() != split.offset)
+    return ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); });
+
+  if (m_log)
+    for (const std::string& line : part.m_part_log) m_log->Print("%s", line.c_str());
+  part_messages.Release();
+  m_archive.AddCountsOf(part_archive);
+  m_model.m_skipped_object_count += part_model.m_skipped_object_count;
+  m_model.m_skipped_object_class_ids.Append(part_model.m_skipped_object_class_ids.Count(),
+                                            part_model.m_skipped_object_class_ids.Array());
+  m_model.m_damaged_object_count += part_model.m_damaged_object_count;
+  for (int i = 0; i < part_model.m_object_table.Count(); ++i) {
+    ONX_Model_Object& entry = part_model.m_object_table[i];
+    AddObject(const_cast<ON_Object*>(entry.m_object), entry.m_attributes);
+    entry.m_bDeleteObject = false;  // now this model's
+  }
+  return m_archive.SeekFromStart(part_archive.CurrentPosition());
 }
 
 bool ModelReader::ReadLightRecord() {

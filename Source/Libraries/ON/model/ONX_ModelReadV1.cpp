@@ -12,10 +12,12 @@
 
 #include "ONX_ModelInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../brep/ON_Brep.h"
 #include "../mesh/ON_Mesh.h"
@@ -317,38 +319,42 @@ std::unique_ptr<ON_Mesh> ModelReader::ReadV1MeshGeometry() {
   if (!m_archive.CountFits(static_cast<double>(need), 1)) return nullptr;
 
   auto mesh = std::make_unique<ON_Mesh>(face_count, point_count, has_normals != 0, has_tcs != 0);
+  const std::size_t points = static_cast<std::size_t>(point_count);
+  // Each array is read whole (the sizes were checked above) and then widened.
+  std::vector<unsigned short> steps(4 * std::max(points, static_cast<std::size_t>(face_count)));
   const double dx = (bmax.x - bmin.x) / 65535.0, dy = (bmax.y - bmin.y) / 65535.0, dz = (bmax.z - bmin.z) / 65535.0;
-  for (int i = 0; i < point_count; ++i) {
-    unsigned short xyz[3];
-    if (!m_archive.ReadShort(3, xyz)) return nullptr;
+  if (!m_archive.ReadShort(3 * points, steps.data())) return nullptr;
+  for (std::size_t i = 0; i < points; ++i) {
+    const unsigned short* xyz = &steps[3 * i];
     mesh->m_V.Append(ON_3fPoint(static_cast<float>(dx * xyz[0] + bmin.x), static_cast<float>(dy * xyz[1] + bmin.y),
                                 static_cast<float>(dz * xyz[2] + bmin.z)));
   }
-  for (int i = 0; i < face_count; ++i) {
-    ON_MeshFace f;
-    if (small) {
-      unsigned short abcd[4];
-      if (!m_archive.ReadShort(4, abcd)) return nullptr;
-      for (int k = 0; k < 4; ++k) f.vi[k] = abcd[k];
-    } else {
-      if (!m_archive.ReadInt(4, f.vi)) return nullptr;
+  if (small) {
+    if (!m_archive.ReadShort(4 * static_cast<std::size_t>(face_count), steps.data())) return nullptr;
+    for (int i = 0; i < face_count; ++i) {
+      ON_MeshFace f;
+      for (int k = 0; k < 4; ++k) f.vi[k] = steps[4 * static_cast<std::size_t>(i) + k];
+      mesh->m_F.Append(f);
     }
-    mesh->m_F.Append(f);
+  } else {
+    static_assert(sizeof(ON_MeshFace) == 4 * sizeof(int), "faces are read as their four indices");
+    mesh->m_F.SetCount(face_count);
+    if (!m_archive.ReadInt(4 * static_cast<std::size_t>(face_count), reinterpret_cast<int*>(mesh->m_F.Array())))
+      return nullptr;
   }
   if (has_normals) {
-    for (int i = 0; i < point_count; ++i) {
-      char n[3];
-      if (!m_archive.ReadChar(3, n)) return nullptr;
-      mesh->m_N.Append(ON_3fVector(static_cast<signed char>(n[0]) / 127.0f, static_cast<signed char>(n[1]) / 127.0f,
-                                   static_cast<signed char>(n[2]) / 127.0f));
-    }
+    std::vector<char> n(3 * points);
+    if (!m_archive.ReadChar(n.size(), n.data())) return nullptr;
+    for (std::size_t i = 0; i < points; ++i)
+      mesh->m_N.Append(ON_3fVector(static_cast<signed char>(n[3 * i]) / 127.0f,
+                                   static_cast<signed char>(n[3 * i + 1]) / 127.0f,
+                                   static_cast<signed char>(n[3 * i + 2]) / 127.0f));
   }
   if (has_tcs) {
-    for (int i = 0; i < point_count; ++i) {
-      unsigned short uv[2];
-      if (!m_archive.ReadShort(2, uv)) return nullptr;
-      mesh->m_T.Append(ON_2fPoint(static_cast<float>(uv[0] / 65535.0), static_cast<float>(uv[1] / 65535.0)));
-    }
+    if (!m_archive.ReadShort(2 * points, steps.data())) return nullptr;
+    for (std::size_t i = 0; i < points; ++i)
+      mesh->m_T.Append(
+          ON_2fPoint(static_cast<float>(steps[2 * i] / 65535.0), static_cast<float>(steps[2 * i + 1] / 65535.0)));
   }
   return mesh;
 }

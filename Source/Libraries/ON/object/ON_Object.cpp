@@ -69,9 +69,12 @@ void ON_ClassId::Dump(ON_TextLog& dump) {
   }
 }
 const ON_ClassId* ON_ClassId::BaseClass() const {
-  if (m_pBaseClassId == nullptr && m_baseclass_name[0] != 0 && std::strcmp(m_baseclass_name, "0") != 0)
-    m_pBaseClassId = ClassId(m_baseclass_name);
-  return m_pBaseClassId;
+  const ON_ClassId* base = m_pBaseClassId.load(std::memory_order_relaxed);
+  if (base == nullptr && m_baseclass_name[0] != 0 && std::strcmp(m_baseclass_name, "0") != 0) {
+    base = ClassId(m_baseclass_name);
+    m_pBaseClassId.store(base, std::memory_order_relaxed);
+  }
+  return base;
 }
 bool ON_ClassId::IsDerivedFrom(const ON_ClassId* parent) const {
   if (parent == nullptr) return false;

@@ -5,6 +5,8 @@
 #include "../math/ON_Math.h"
 #include "../containers/ON_Containers.h"
 
+#include <atomic>
+
 class ON_Object;
 class ON_BinaryArchive;
 class ON_Brep;
@@ -37,7 +39,8 @@ class ON_CLASS ON_ClassId {
 
  private:
   const ON_ClassId* m_next = nullptr;
-  mutable const ON_ClassId* m_pBaseClassId = nullptr;
+  // Found at the first call of BaseClass(), which readers on several threads may make at once.
+  mutable std::atomic<const ON_ClassId*> m_pBaseClassId{nullptr};
   const char* m_class_name;
   const char* m_baseclass_name;
   ON_Object* (*m_create)();
