@@ -455,16 +455,10 @@ bool ModelReader::FindObjectTableSplit(TableSplit& split) {
   const std::size_t first = m_archive.CurrentPosition();
   const std::size_t end = std::min(static_cast<std::size_t>(table.m_end_offset), memory->SizeOfBuffer());
   if (end < first || end - first < kTwoCoreTableBytes) return false;
-  // Halves of about equal bytes: reading costs much more by the byte (inflating
-  // and copying) than by the record.
   const std::size_t length_size = m_archive.SizeofChunkLength();
-  const std::size_t middle = first + (end - first) / 2;
-  std::size_t at = first;
-  for (std::size_t n = 0;; ++n) {
-    if (split.record == 0 && n > 0 && at >= middle) {
-      split.record = n;
-      split.offset = at;
-    }
+  std::vector<std::size_t> starts;
+  for (std::size_t at = first;;) {
+    starts.push_back(at);
     if (end - at < 4 + length_size) return false;
     ON__UINT32 tcode = 0;
     std::memcpy(&tcode, bytes + at, 4);
@@ -481,8 +475,19 @@ bool ModelReader::FindObjectTableSplit(TableSplit& split) {
       if (length < 0 || static_cast<ON__UINT64>(length) > end - at) return false;
       at += static_cast<std::size_t>(length);
     }
-    if (tcode == TCODE_ENDOFTABLE) {
-      split.count = n + 1;
+    if (tcode == TCODE_ENDOFTABLE) break;
+  }
+  // Halves of about equal work: a record costs about as much as its bytes and
+  // kRecordBytes more for what every record takes (chunks, attributes, the
+  // object's allocations). Measured on tables of many small meshes and few
+  // large ones, in either order.
+  constexpr std::size_t kRecordBytes = 700;
+  split.count = starts.size();
+  const std::size_t half = ((end - first) + split.count * kRecordBytes) / 2;
+  for (std::size_t n = 1; n < split.count; ++n) {
+    if ((starts[n] - first) + n * kRecordBytes >= half) {
+      split.record = n;
+      split.offset = starts[n];
       break;
     }
   }
