@@ -1042,7 +1042,7 @@ void ON_BinaryArchive::InflaterFree::operator()(libdeflate_decompressor* d) cons
 // and this reader the first, so that the two do not race over the same buffers.
 std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t stream, std::size_t stream_size,
                                                                  std::size_t inflated_size, ON__UINT32 crc) {
-  constexpr std::size_t kWorthAThread = std::size_t{256} << 10;
+  constexpr std::size_t kWorthAThread = std::size_t{512} << 10;  // the thread takes half of it
   if (!m_inflate_ahead && !m_inflate_ahead_tried) {
     m_inflate_ahead_tried = true;
     const std::size_t next = stream + stream_size;
