@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace prc {
@@ -81,17 +83,32 @@ void PutZlibHeader(Bytes& out, int level) {
 // (Walking the first stream once more costs little beside deflating it.)
 bool DeflateOnTwoCores(const uint8_t* data, size_t size, Bytes& out, int level) {
   const size_t split = size / 2;
-  Bytes tail;
-  bool tailOk = false;
-  std::thread worker([&] {
+  Bytes head, tail;
+  bool headOk = false, tailOk = false;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        const Compressor c = NewCompressor(level);
+        tailOk = c && RawDeflate(c.get(), data + split, size - split, tail);
+      } catch (const std::bad_alloc&) {
+        tailOk = false;
+      }
+    });
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had: one core does it all
+  }
+  uint32_t adler = 0;
+  {
+    // Joins on every way out, running out of memory here included.
+    const struct Join {
+      std::thread& t;
+      ~Join() { t.join(); }
+    } join{worker};
     const Compressor c = NewCompressor(level);
-    tailOk = c && RawDeflate(c.get(), data + split, size - split, tail);
-  });
-  Bytes head;
-  const Compressor c = NewCompressor(level);
-  const bool headOk = c && RawDeflate(c.get(), data, split, head) && MakeContinuable(head);
-  const uint32_t adler = libdeflate_adler32(1, data, size);
-  worker.join();
+    headOk = c && RawDeflate(c.get(), data, split, head) && MakeContinuable(head);
+    adler = libdeflate_adler32(1, data, size);
+  }
   if (!headOk || !tailOk) return false;
   out.clear();
   out.reserve(2 + head.size() + tail.size() + 4);
