@@ -1056,8 +1056,7 @@ std::unique_ptr<unsigned char[]> ON_BinaryArchive::InflatedAhead(std::size_t str
     }
     return nullptr;
   }
-  if (!m_inflate_ahead || inflated_size < ON_InflateAhead::kSmallest) return nullptr;
-  return m_inflate_ahead->Take(stream, stream_size, inflated_size, crc);
+  return m_inflate_ahead ? m_inflate_ahead->Take(stream, stream_size, inflated_size, crc) : nullptr;
 }
 
 void ON_BinaryArchive::EndInflatingAhead() {

@@ -21,7 +21,11 @@ struct DecompressorFree {
 
 ON_InflateAhead::ON_InflateAhead(const unsigned char* bytes, std::size_t size, std::size_t from,
                                  std::size_t chunk_length_size)
-    : m_bytes(bytes), m_size(size), m_chunk_length_size(chunk_length_size), m_from(from), m_scanned(from),
+    : m_bytes(bytes),
+      m_size(size),
+      m_chunk_length_size(chunk_length_size),
+      m_from(from),
+      m_scanned(from),
       m_floor(from) {
   m_thread = std::thread([this] { Run(); });
 }
@@ -112,7 +116,7 @@ void ON_InflateAhead::Run() {
 
 std::unique_ptr<unsigned char[]> ON_InflateAhead::Take(std::size_t stream, std::size_t stream_size,
                                                        std::size_t inflated_size, unsigned int crc) {
-  if (stream < m_from) return nullptr;  // the reader's own part
+  if (stream < m_from || inflated_size < kSmallest) return nullptr;  // the reader's own
   // Results are handed over in batches: the lock is taken only when the
   // batch in hand does not reach this stream.
   while (!m_in_hand.empty() && m_in_hand.front().buffer.stream < stream) {
@@ -144,11 +148,11 @@ std::unique_ptr<unsigned char[]> ON_InflateAhead::Take(std::size_t stream, std::
   // Results come in file order, so one further on means the thread passed this
   // stream over, and the reader inflates it.
   if (m_in_hand.empty()) return nullptr;
-  const Result& r = m_in_hand.front();
+  Result& r = m_in_hand.front();
   const Buffer& b = r.buffer;
   if (b.stream != stream || b.stream_size != stream_size || b.inflated_size != inflated_size || b.crc != crc)
     return nullptr;
-  std::unique_ptr<unsigned char[]> taken = std::move(m_in_hand.front().bytes);
+  std::unique_ptr<unsigned char[]> taken = std::move(r.bytes);
   m_used += b.inflated_size;
   m_in_hand.pop_front();
   return taken;

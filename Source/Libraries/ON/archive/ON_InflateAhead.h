@@ -23,10 +23,6 @@ inline std::uint64_t ON_MaxInflatedSize(std::uint64_t compressed) { return compr
 // past. Results waiting for the reader are held to a fixed total.
 class ON_InflateAhead {
  public:
-  // Smaller buffers are left to the reader: handing them over costs more than
-  // inflating them.
-  static constexpr std::size_t kSmallest = std::size_t{512};
-
   // bytes: the whole medium (kept alive by the archive); from: where the thread
   // starts (streams before it are the reader's own); chunk_length_size: 4 or 8,
   // as the archive's chunk lengths.
@@ -37,12 +33,17 @@ class ON_InflateAhead {
 
   // The inflated bytes of the stream at `stream`..+stream_size when the thread
   // has them at exactly `inflated_size` bytes with CRC `crc`; null otherwise
-  // (the caller then inflates). Results before `stream` are dropped: the
-  // reader has passed them. Called by the reader only.
+  // (the caller then inflates; always for buffers under kSmallest). Results
+  // before `stream` are dropped: the reader has passed them. Called by the
+  // reader only.
   std::unique_ptr<unsigned char[]> Take(std::size_t stream, std::size_t stream_size, std::size_t inflated_size,
                                         unsigned int crc);
 
  private:
+  // Smaller buffers are left to the reader: handing them over costs more than
+  // inflating them.
+  static constexpr std::size_t kSmallest = std::size_t{512};
+
   struct Buffer {
     std::size_t stream = 0;  // where the zlib stream starts
     std::size_t stream_size = 0;

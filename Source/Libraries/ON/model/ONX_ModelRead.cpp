@@ -430,9 +430,10 @@ void ModelReader::AddObject(ON_Object* object, const ON_3dmObjectAttributes& att
 // the second half itself.
 
 struct ModelReader::TableSplit {
-  std::size_t record = 0;  // the first record of the second half
-  std::size_t offset = 0;  // where it starts
-  std::size_t count = 0;   // records in the table, its end record included
+  const ON_Read3dmBufferArchive* memory = nullptr;  // the archive being read, as a memory archive
+  std::size_t record = 0;                           // the first record of the second half
+  std::size_t offset = 0;                           // where it starts
+  std::size_t count = 0;                            // records in the table, its end record included
 };
 
 namespace {
@@ -448,7 +449,7 @@ bool ModelReader::ReadObjectTable() {
 // Steps over the table's records by their lengths alone. A record this cannot
 // step over leaves the table to be read in turn, which reports it.
 bool ModelReader::FindObjectTableSplit(TableSplit& split) {
-  const auto* memory = dynamic_cast<const ON_Read3dmBufferArchive*>(&m_archive);
+  const auto* memory = split.memory = dynamic_cast<const ON_Read3dmBufferArchive*>(&m_archive);
   ON_3DM_BIG_CHUNK table{};
   if (!memory || std::thread::hardware_concurrency() < 2 || !m_archive.GetCurrentChunk(table)) return false;
   const auto* bytes = static_cast<const unsigned char*>(memory->Buffer());
@@ -496,7 +497,7 @@ bool ModelReader::FindObjectTableSplit(TableSplit& split) {
 }
 
 bool ModelReader::ReadObjectTableOnTwoCores(const TableSplit& split) {
-  const auto& memory = dynamic_cast<const ON_Read3dmBufferArchive&>(m_archive);
+  const ON_Read3dmBufferArchive& memory = *split.memory;
   // Both cores read; a thread inflating ahead would only compete.
   m_archive.EndInflatingAhead();
 
@@ -518,7 +519,8 @@ bool ModelReader::ReadObjectTableOnTwoCores(const TableSplit& split) {
       const ON_HeldMessages::Scope held(part_messages);
       try {
         part_ok = part_archive.SeekFromStart(split.offset) &&
-                  part.ReadRecords(TCODE_OBJECT_RECORD, [&part] { return part.ReadObjectRecord(); }, part_records) &&
+                  part.ReadRecords(
+                      TCODE_OBJECT_RECORD, [&part] { return part.ReadObjectRecord(); }, part_records) &&
                   part.m_structure_ok;
       } catch (const std::exception&) {
         part_ok = false;  // the records are read in turn below
@@ -537,7 +539,8 @@ bool ModelReader::ReadObjectTableOnTwoCores(const TableSplit& split) {
         if (t.joinable()) t.join();
       }
     } join{second};
-    first_ok = ReadRecords(TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }, split.record);
+    first_ok = ReadRecords(
+        TCODE_OBJECT_RECORD, [this] { return ReadObjectRecord(); }, split.record);
   }
   if (!first_ok) return false;
   if (!part_ok || m_archive.CurrentPosition() != split.offset)
