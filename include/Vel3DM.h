@@ -3,38 +3,12 @@
 #pragma once
 
 #include "ClassLib.h"
+#include "VelDisplayMeshes.h"
 #include "VelErrorText.h"
 #include "opennurbs.h"
 
 #include <string>
 #include <vector>
-
-// How Vel3DM::_3DMToDisplayMeshes shows a model's surfaces as meshes.
-struct VelDisplayMeshOptions {
-  // Chordal deviation in model units; 0 = 0.1 % of the diagonal of the box of the
-  // visible surfaces, meshes and blocks, and for each brep no more than 0.1 % of
-  // its own diagonal. Never taken below a millionth of the model's diagonal.
-  double tolerance = 0.0;
-  double angle = 0.0;        // angular deviation in radians; 0 = 0.35 (20 degrees)
-  int bUseStoredMeshes = 1;  // objects with stored render meshes are shown by them
-  // Called after each object with the objects done and the total; may be null.
-  void (*progress)(void* context, int done, int total) = nullptr;
-  void* progressContext = nullptr;
-};
-
-// What Vel3DM::_3DMToDisplayMeshes made of a model.
-struct VelDisplayMeshReport {
-  int meshObjects = 0;           // mesh objects, copied as they are
-  int storedMeshes = 0;          // objects shown by their stored render meshes
-  int tessellated = 0;           // breps, surfaces and extrusions tessellated here
-  double tolerance = 0.0;        // the chordal tolerance used (small breps: finer, by default)
-  std::vector<int> objectIndex;  // per output mesh: its object's index in the object table
-                                 // (for block members, the instance's)
-  // Per object that could not be shown, or was shown in part: its class, index
-  // and name, and why ("ON_Brep object 4 \"Lid\": damaged brep (...)"). SubD
-  // objects (not read) are listed too.
-  std::vector<std::string> unmeshed;
-};
 
 class Vel3DM {
   VEL_CONVERTER_CLASS_COMMON(Vel3DM)
@@ -74,6 +48,9 @@ class Vel3DM {
   // untouched); otherwise the meshes replace what `meshes` held.
   static int _3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes, const VelDisplayMeshOptions& options,
                                  VelDisplayMeshReport* report = nullptr);
+  // The same for a model already read (with ReadModelFile).
+  static void ModelToDisplayMeshes(const ONX_Model& model, ON_ClassArray<ON_Mesh>& meshes,
+                                   const VelDisplayMeshOptions& options, VelDisplayMeshReport* report = nullptr);
 
   // ---- One-shot writers (each runs the write session from start to end) -------
   // They return 1 once the write was attempted; a file that could not be written
@@ -261,12 +238,14 @@ class Vel3DM {
   // mark; it is truncated (at byte 4096)"). Empty until a read fails; the
   // error text itself stays as it is ("Unable to read 3DM file").
   static CString GetReadFailure();
+  // Reads the whole file into `model`, as every 3DM reader of the library does;
+  // on failure keeps the reader's reason for GetReadFailure (the model is then
+  // what could be read, for the caller to destroy).
+  static bool ReadModelFile(const CString& fileName, ONX_Model& model);
 
  private:
   // Adds one copy of `object` to the write model, owned by the model.
   static int AppendWriteObject(const ON_Object& object);
-  // Reads the file into the model; on failure keeps the reader's reason for GetReadFailure.
-  static bool ReadModelFile(const CString& fileName, ONX_Model& model);
 
   // The read and write sessions' models and flags.
   static ONX_Model m_readModel;

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
-#include <functional>
+#include <map>
 
+#include "LibraryCalls.h"
 #include "VelIO80.h"
+#include "WholeModel.h"
 
 namespace {
 
@@ -21,54 +23,6 @@ Payload PayloadOf(Format format) {
     case Format::Points: return Payload::Points;
     default: return Payload::None;
   }
-}
-
-std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
-
-// The password of an RP file, read from the first line of a file; wiped when done.
-class Password {
- public:
-  Password() = default;
-  ~Password() { explicit_bzero(text_.data(), text_.size()); }
-  Password(const Password&) = delete;
-  Password& operator=(const Password&) = delete;
-
-  bool Load(const std::string& file, std::string& error) {
-    if (file.empty()) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      error = "Unable to read the password file " + file;
-      return false;
-    }
-    std::getline(in, text_);
-    while (!text_.empty() && (text_.back() == '\r' || text_.back() == '\n')) text_.pop_back();
-    return true;
-  }
-  CString Value() const { return CString(text_.c_str()); }
-
- private:
-  std::string text_;
-};
-
-// Runs one library call that reports through its class's error text. `Class`
-// is the converter class; calls that return 1 while leaving a message (the 3DM
-// writers) count as failed.
-template <class Class>
-bool Run(const std::function<int()>& call, std::string& error) {
-  Class::SetError("");
-  const int ok = call();
-  const CString message = Class::GetError();
-  if (ok && message.IsEmpty()) return true;
-  error = message.IsEmpty() ? "The conversion failed" : Text(message);
-  return false;
-}
-
-// A 3DM reading call: on failure the library's text, and on the next line the
-// reader's reason for refusing the file.
-bool Run3dmRead(const std::function<int()>& call, std::string& error) {
-  if (Run<Vel3DM>(call, error)) return true;
-  if (!Vel3DM::GetReadFailure().IsEmpty()) error += "\n  " + Text(Vel3DM::GetReadFailure());
-  return false;
 }
 
 }  // namespace
@@ -152,14 +106,86 @@ bool WritePoints(const ON_3dPointArray& points, const std::string& out, Format t
 namespace {
 
 // A 3DM file written again in another version, every table kept.
-bool Rewrite3DM(const std::string& in, const std::string& out, int version, std::string& error) {
+bool Rewrite3DM(const std::string& in, const std::string& out, int version, ConversionSummary& summary,
+                std::string& error) {
+  std::map<std::string, long long> kinds;
+  if (!SummarizeModel(in, {}, "", summary, error, &kinds)) return false;
+  for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
   ONX_Model model;
+  if (!Vel3DM::ReadModelFile(in.c_str(), model)) return (error = "Unable to read 3DM file", false);
+  model.Polish();  // ids and indices older versions leave unset, as writing requires
   ON_wString report;
   ON_TextLog log(report);
-  if (!model.Read(in.c_str(), &log)) return (error = "Unable to read 3DM file", false);
-  model.Polish();  // ids and indices older versions leave unset, as writing requires
   if (!model.Write(out.c_str(), version, nullptr, &log)) return (error = "Unable to write to 3DM file", false);
   return true;
+}
+
+// The entries of an IGES file's directory, from its terminate line ("D    120"
+// counts two lines an entry); 0 when it cannot be told.
+long long IgesEntries(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (line.size() >= 73 && line[72] == 'T') last = line;
+  const size_t d = last.find('D');
+  if (d == std::string::npos || d + 8 > last.size()) return 0;
+  return std::atoll(last.substr(d + 1, 7).c_str()) / 2;
+}
+
+// What a written 3DM file holds, by kind.
+void CountWritten(const std::string& file, ConversionSummary& summary) {
+  std::string error;
+  std::map<std::string, long long> kinds;
+  ConversionSummary ignored;
+  if (SummarizeModel(file, {}, "", ignored, error, &kinds))
+    for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+}
+
+bool Convert(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
+             ConversionSummary& summary, std::string& error) {
+  if (from == Format::IGES) {
+    VelIGES reader;
+    summary.InputHeld(IgesEntries(in));
+    if (!Run<VelIGES>([&] { return reader.IGESTo3DM(CString(in.c_str()), CString(out.c_str()), settings.version); },
+                      error))
+      return false;
+    CountWritten(out, summary);
+    return true;
+  }
+  const bool meshFormat = to == Format::STL || to == Format::OBJ || to == Format::RP || to == Format::DXF;
+  if (from == Format::ThreeDM && !settings.meshesOnly && (meshFormat || (to == Format::ThreeDM && settings.mesh)))
+    return ConvertWholeModel(in, out, to, settings, summary, error);
+  if (from == Format::ThreeDM && to == Format::ThreeDM)
+    return Rewrite3DM(in, out, settings.version, summary, error);
+  if (from == Format::ThreeDM && to == Format::DXF) {
+    std::map<std::string, long long> kinds;
+    if (!SummarizeModel(in, {"point", "point cloud", "curve", "mesh"}, "--meshes-only writes points, curves and meshes",
+                        summary, error, &kinds))
+      return false;
+    for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+    return Run<VelDXF>([&] { return VelDXF::_3DMToDXF(CString(in.c_str()), CString(out.c_str()), 0); }, error);
+  }
+
+  const Payload carried = from == Format::ThreeDM ? PayloadOf(to) : PayloadOf(from);
+  if (carried == Payload::Points) {
+    ON_3dPointArray points;
+    if (from == Format::ThreeDM &&
+        !SummarizeModel(in, {"point", "point cloud"}, Upper(FormatName(to)) + " holds points only", summary, error))
+      return false;
+    if (!ReadPoints(in, from, settings, points, error)) return false;
+    if (from != Format::ThreeDM) summary.InputHeld(points.Count());
+    summary.Wrote("point", points.Count());
+    return WritePoints(points, out, to, settings, error);
+  }
+  ON_ClassArray<ON_Mesh> meshes;
+  if (from == Format::ThreeDM &&
+      !SummarizeModel(in, {"mesh"}, "--meshes-only takes mesh objects only", summary, error))
+    return false;
+  if (!ReadMeshes(in, from, settings, meshes, error)) return false;
+  if (from != Format::ThreeDM) summary.InputHeld(meshes.Count());
+  summary.Wrote("mesh", meshes.Count());
+  for (int i = 0; i < meshes.Count(); ++i) summary.WroteTriangles(TriangleCount(meshes[i]));
+  return WriteMeshes(meshes, out, to, settings, error);
 }
 
 }  // namespace
@@ -179,22 +205,10 @@ std::string RefusalReason(Format from, Format to) {
 }
 
 bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
-                 std::string& error) {
+                 ConversionSummary& summary, std::string& error) {
   if (std::string reason = RefusalReason(from, to); !reason.empty()) return (error = reason, false);
-  if (from == Format::IGES) {
-    VelIGES reader;
-    return Run<VelIGES>([&] { return reader.IGESTo3DM(CString(in.c_str()), CString(out.c_str()), settings.version); },
-                        error);
-  }
-  if (from == Format::ThreeDM && to == Format::ThreeDM) return Rewrite3DM(in, out, settings.version, error);
-  if (from == Format::ThreeDM && to == Format::DXF)
-    return Run<VelDXF>([&] { return VelDXF::_3DMToDXF(CString(in.c_str()), CString(out.c_str()), 0); }, error);
-
-  const Payload carried = from == Format::ThreeDM ? PayloadOf(to) : PayloadOf(from);
-  if (carried == Payload::Points) {
-    ON_3dPointArray points;
-    return ReadPoints(in, from, settings, points, error) && WritePoints(points, out, to, settings, error);
-  }
-  ON_ClassArray<ON_Mesh> meshes;
-  return ReadMeshes(in, from, settings, meshes, error) && WriteMeshes(meshes, out, to, settings, error);
+  if (!Convert(in, from, out, to, settings, summary, error)) return false;
+  if (summary.EmptyResult() && !settings.allowEmpty)
+    return (error = summary.EmptyResultText(), false);
+  return true;
 }

@@ -1,9 +1,11 @@
 // One conversion between two files through the VelIO80 library's calls.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Formats.h"
+#include "Summary.h"
 #include "opennurbs.h"
 
 struct ConvertSettings {
@@ -18,6 +20,19 @@ struct ConvertSettings {
   std::string passwordFile;          // RP: first line of this file is the password
   bool askPassword = false;          // RP: ask on the terminal (reading: when the given one does not fit)
   bool interactive = false;          // show the library's option dialogs on the console
+  // 3DM models into mesh formats: the whole model (breps, surfaces, extrusions
+  // and blocks meshed) unless `meshesOnly` asks for the library's calls as they
+  // are (mesh objects only); into 3DM only with `mesh`.
+  bool meshesOnly = false;
+  bool mesh = false;
+  double tolerance = 0.0;     // chordal tolerance in model units; 0 = relative to the model's size
+  double angleDegrees = 0.0;  // angle tolerance; 0 = the mesher's default
+  int threads = 0;            // objects meshed at once; 0 = one per processor
+  bool perObject = false;     // also one file per object beside the output
+  bool perLayer = false;      // also one file per layer beside the output
+  bool allowEmpty = false;    // write an output that holds none of the input's objects
+  // Called on the converting thread as a model is meshed: objects done, total.
+  std::function<void(int, int)> meshingProgress;
 };
 
 // Empty when the library can convert `from` into `to`; otherwise a one-line
@@ -25,10 +40,12 @@ struct ConvertSettings {
 std::string RefusalReason(Format from, Format to);
 
 // Converts `in` (format `from`) into `out` (format `to`). Files that go with the
-// output (an OBJ's MTL file) are written beside it. On failure returns false
-// with the library's error text in `error`.
+// output (an OBJ's MTL file, the files per object) are written beside it.
+// `summary` says what was written and left out. On failure returns false with
+// the library's error text in `error`; an output that holds none of the
+// input's objects is a failure too, unless `allowEmpty`.
 bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
-                 std::string& error);
+                 ConversionSummary& summary, std::string& error);
 
 // The meshes of a 3DM, STL, OBJ or RP file, as the library's list readers give them.
 bool ReadMeshes(const std::string& in, Format from, const ConvertSettings& settings, ON_ClassArray<ON_Mesh>& meshes,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Progress.h"
 #include "Staging.h"
 #include "Vel3DM.h"
+#include "WholeModel.h"
 
 namespace {
 
@@ -64,14 +66,13 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 // second, rewritten at most ten times a second.
 class MeshingProgress {
  public:
-  static void Report(void* context, int done, int total) {
-    auto* self = static_cast<MeshingProgress*>(context);
-    const double now = self->line_.Seconds();
-    if (now < 1.0 || (now - self->lastShown_ < 0.1 && done < total)) return;
-    self->lastShown_ = now;
+  void Report(int done, int total) {
+    const double now = line_.Seconds();
+    if (now < 1.0 || (now - lastShown_ < 0.1 && done < total)) return;
+    lastShown_ = now;
     char text[80];
     std::snprintf(text, sizeof text, "meshgate: meshing %d/%d objects", done, total);
-    self->line_.Show(text);
+    line_.Show(text);
   }
   void Clear() { line_.Clear(); }
 
@@ -79,55 +80,6 @@ class MeshingProgress {
   ProgressLine line_{true};
   double lastShown_ = 0.0;
 };
-
-// The display meshes of a 3DM model (one per visible object, coloured) written
-// as a 3DM model of meshes, for Import to take.
-bool WriteDisplayModel(const ConvertOptions& options, const std::string& out, VelDisplayMeshReport& report) {
-  VelDisplayMeshOptions meshing;
-  meshing.tolerance = options.tolerance;
-  meshing.angle = options.angleDegrees * M_PI / 180.0;
-  MeshingProgress progress;
-  meshing.progress = &MeshingProgress::Report;
-  meshing.progressContext = &progress;
-  ON_ClassArray<ON_Mesh> meshes;
-  const int read = Vel3DM::_3DMToDisplayMeshes(options.model.c_str(), meshes, meshing, &report);
-  progress.Clear();
-  if (!read) {
-    std::fprintf(stderr, "meshgate: %s: %s\n  %s\n", options.model.c_str(), Vel3DM::GetError().GetString(),
-                 Vel3DM::GetReadFailure().GetString());
-    return false;
-  }
-  // A write session rather than MeshTo3DM: a model with nothing to show still
-  // becomes an (empty) model, and the meshes keep their vertex colours.
-  int written = Vel3DM::WriteStart();
-  for (int i = 0; written && i < meshes.Count(); ++i) written = Vel3DM::WriteObject(&meshes[i], nullptr);
-  if (written) written = Vel3DM::WriteEnd(out.c_str(), 4, nullptr);
-  if (!written) {
-    std::fprintf(stderr, "meshgate: %s: %s\n", out.c_str(), Vel3DM::GetError().GetString());
-    return false;
-  }
-  return true;
-}
-
-// "not meshed: 2 (SubD 5, brep 9: damaged)"; equal entries (objects the reader
-// passed over carry no number) are named once with their count.
-std::string UnmeshedSummary(const VelDisplayMeshReport& report) {
-  std::vector<std::pair<std::string, int>> named;
-  for (const std::string& entry : report.unmeshed) {
-    auto same = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == entry; });
-    if (same == named.end())
-      named.emplace_back(entry, 1);
-    else
-      ++same->second;
-  }
-  std::string text = "not meshed: " + std::to_string(report.unmeshed.size());
-  for (size_t i = 0; i < named.size(); ++i) {
-    text += (i == 0 ? " (" : ", ") + named[i].first;
-    if (named[i].second > 1) text += " (" + std::to_string(named[i].second) + " times)";
-  }
-  if (!named.empty()) text += ")";
-  return text;
-}
 
 // A private temporary folder for the 3DM file made of `source`, and that
 // file's path in it; false (said on the terminal) when the folder cannot be made.
@@ -145,34 +97,43 @@ bool MakeTemporaryModel(const std::string& source, std::unique_ptr<StagingFolder
 }  // namespace
 
 int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
-  // Models in other formats become a 3DM file of their meshes first.
+  // Models in other formats become a 3DM file of their meshes first; a 3DM
+  // model one of its display meshes, unless only its mesh objects are wanted.
   const Format format = FormatOfFile(options.model);
   std::string model = options.model;
   std::unique_ptr<StagingFolder> temporary;
+  ConversionSummary summary;
+  const bool whole = format == Format::ThreeDM && !options.meshesOnly;
   if (format != Format::ThreeDM && format != Format::Unknown) {  // no extension: as before, Import decides
     if (!RefusalReason(format, Format::ThreeDM).empty() || format == Format::Points) {
       std::fprintf(stderr, "meshgate: %s: takes 3DM, STL, OBJ, RP and IGES models\n", options.model.c_str());
       return 2;
     }
+  }
+  if (whole || (format != Format::ThreeDM && format != Format::Unknown)) {
     if (!MakeTemporaryModel(options.model, temporary, model)) return 1;
     ConvertSettings settings;
     settings.passwordFile = options.passwordFile;
     settings.askPassword = true;
-    std::fprintf(stderr, "meshgate: reading %s\n", options.model.c_str());
+    settings.mesh = true;
+    settings.tolerance = options.tolerance;
+    settings.angleDegrees = options.angleDegrees;
+    settings.allowEmpty = options.allowEmpty;
+    MeshingProgress progress;
+    settings.meshingProgress = [&progress](int done, int total) { progress.Report(done, total); };
+    std::fprintf(stderr, "meshgate: %s %s\n", whole ? "meshing" : "reading", options.model.c_str());
     std::string error;
-    if (!ConvertFile(options.model, format, model, Format::ThreeDM, settings, error)) {
+    const bool converted = ConvertFile(options.model, format, model, Format::ThreeDM, settings, summary, error);
+    progress.Clear();
+    if (!converted) {
       std::fprintf(stderr, "meshgate: %s: %s\n", options.model.c_str(), error.c_str());
       return 1;
     }
-  }
-
-  // A 3DM model: its display meshes, unless only its mesh objects are wanted.
-  std::optional<VelDisplayMeshReport> whole;
-  if (format == Format::ThreeDM && !options.meshesOnly) {
-    if (!MakeTemporaryModel(options.model, temporary, model)) return 1;
-    std::fprintf(stderr, "meshgate: meshing %s\n", options.model.c_str());
-    whole.emplace();
-    if (!WriteDisplayModel(options, model, *whole)) return 1;
+  } else if (format == Format::ThreeDM) {
+    std::string error;
+    std::map<std::string, long long> kinds;
+    if (SummarizeModel(options.model, {"mesh"}, "--meshes-only takes mesh objects only", summary, error, &kinds))
+      summary.Wrote("mesh", kinds["mesh"]);
   }
 
   CommandLineDriver driver(model);
@@ -217,12 +178,7 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
   std::printf("  PDF        %zu bytes, one page of %d x %d points titled \"%s\"\n", document.parts.pdf.size(),
               document.parts.poster.width, document.parts.poster.height, document.title.c_str());
   if (!options.png.empty()) std::printf("  poster     %s\n", options.png.c_str());
-  if (whole) {
-    const VelDisplayMeshReport& r = *whole;
-    std::printf("  objects    %d meshed (%d stored meshes, %d tessellated, %d mesh objects), tolerance %g\n",
-                r.storedMeshes + r.tessellated + r.meshObjects, r.storedMeshes, r.tessellated, r.meshObjects,
-                r.tolerance);
-    std::printf("  %s\n", UnmeshedSummary(r).c_str());
-  }
+  std::printf("  %s\n", summary.Line().c_str());
+  for (const std::string& note : summary.Notes()) std::printf("    %s\n", note.c_str());
   return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "AcroHost.h"
 #include "Convert.h"
+#include "NumberOption.h"
 
 namespace {
 
@@ -41,25 +42,6 @@ bool ParseVersion(const std::string& text, ASInt16& major, ASInt16& minor) {
   major = static_cast<ASInt16>(ma);
   minor = static_cast<ASInt16>(mi);
   return true;
-}
-
-// A number written the same way whatever the locale; nothing may follow it.
-bool ParseNumber(const std::string& text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && stop == end && std::isfinite(value);
-}
-
-// Checks of --tolerance and --angle; CLI11 turns a refusal into exit status 2.
-CLI::Validator NumberAbove(double low, double high, const std::string& what) {
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        double value = 0;
-        if (!ParseNumber(text, value)) return "\"" + text + "\" is not a number";
-        if (!(value > low && value <= high)) return what;
-        return std::string();
-      },
-      "NUMBER");
 }
 
 const char* KindName(UiEntry::Kind kind) {
@@ -120,6 +102,8 @@ int main(int argc, char** argv) {
       ->type_name("DEG")
       ->check(NumberAbove(0.0, 90.0, "the angle must be more than 0 and at most 90 degrees"))
       ->excludes(meshesOnly);
+  app.add_flag("--allow-empty", convert.allowEmpty,
+               "make the document even when the model holds nothing that can be shown");
   app.add_option("--password-file", convert.passwordFile, "RP: the password is the first line of this file")
       ->check(CLI::ExistingFile);
   app.add_option("-o,--output", output, "PDF file to write (default: the model's name with .pdf, here)");

@@ -132,10 +132,8 @@ void AddMeshes(Report& report, const ON_ClassArray<ON_Mesh>& meshes) {
 
 bool Info3DM(const std::string& file, Report& report, std::string& error) {
   ONX_Model model;
-  ON_wString readReport;
-  ON_TextLog log(readReport);
-  if (!model.Read(file.c_str(), &log))
-    return (error = std::string("Unable to read 3DM file\n  ") + ON_LastReadError(readReport).Array(), false);
+  if (!Vel3DM::ReadModelFile(file.c_str(), model))
+    return (error = "Unable to read 3DM file\n  " + std::string(Vel3DM::GetReadFailure().GetString()), false);
   report.Add("version", model.m_3dm_file_version);
   report.Add("objects", model.m_object_table.Count());
   std::map<std::string, long long> classes;
@@ -210,7 +208,10 @@ bool InfoIGES(const std::string& file, Report& report, std::string& error) {
   StagingFolder folder(VelTempFolder());
   if (!folder.Made()) return (error = "cannot make a temporary folder: " + folder.Error(), false);
   const std::string model3dm = (folder.Path() / "converted.3dm").string();
-  if (!ConvertFile(file, Format::IGES, model3dm, Format::ThreeDM, ConvertSettings{}, error)) return false;
+  ConvertSettings settings;
+  settings.allowEmpty = true;  // an IGES file of nothing this reader takes is still described
+  ConversionSummary summary;
+  if (!ConvertFile(file, Format::IGES, model3dm, Format::ThreeDM, settings, summary, error)) return false;
   Report model;
   if (!Info3DM(model3dm, model, error)) return false;
   report.Append(model, {"objects", "classes", "layers", "bounding box"}, "3dm ");

@@ -46,20 +46,42 @@ class StopSignals {
   struct sigaction oldTerm_ {};
 };
 
+// A file of no name the child writes its summary into, for the parent to print.
+struct FileCloser {
+  void operator()(std::FILE* fp) const { std::fclose(fp); }
+};
+using SummaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
 struct Running {
   const ConversionJob* job = nullptr;
   std::unique_ptr<StagingFolder> staging;
+  SummaryFile summary;
 };
 
 // The child's whole life: convert into the staging folder and report.
-[[noreturn]] void ConvertInChild(const ConversionJob& job, const fs::path& staged, const ConvertSettings& settings) {
+[[noreturn]] void ConvertInChild(const ConversionJob& job, const fs::path& staged, const ConvertSettings& settings,
+                                 std::FILE* summaryFile) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   std::string error;
-  const bool ok = ConvertFile(job.input, job.from, staged.string(), job.to, settings, error);
+  ConversionSummary summary;
+  const bool ok = ConvertFile(job.input, job.from, staged.string(), job.to, settings, summary, error);
   if (!ok) std::fprintf(stderr, "velio: %s: %s\n", job.input.c_str(), error.c_str());
+  if (ok && summaryFile) {
+    std::fprintf(summaryFile, "  %s\n", summary.Line().c_str());
+    for (const std::string& note : summary.Notes()) std::fprintf(summaryFile, "    %s\n", note.c_str());
+  }
   std::fflush(nullptr);
   _exit(ok ? 0 : 1);
+}
+
+// What the child wrote into its summary file.
+std::string ReadSummary(std::FILE* fp) {
+  std::string text;
+  if (!fp || std::fseek(fp, 0, SEEK_SET) != 0) return text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, fp)) > 0;) text.append(buffer, got);
+  return text;
 }
 
 // The shared progress line with the jobs' count: "[done/total] seconds input".
@@ -108,7 +130,7 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
     }
     if (ok) {
       progress.BeforeMessage();
-      std::printf("%s -> %s\n", r.job->input.c_str(), r.job->output.c_str());
+      std::printf("%s -> %s\n%s", r.job->input.c_str(), r.job->output.c_str(), ReadSummary(r.summary.get()).c_str());
       std::fflush(stdout);
     }
     ok ? ++results.converted : ++results.failed;
@@ -127,16 +149,17 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
         continue;
       }
       progress.Show(done, job.input);
+      SummaryFile summary(std::tmpfile());
       std::fflush(nullptr);
       const pid_t pid = fork();
-      if (pid == 0) ConvertInChild(job, staging->Path() / fs::path(job.output).filename(), settings);
+      if (pid == 0) ConvertInChild(job, staging->Path() / fs::path(job.output).filename(), settings, summary.get());
       if (pid < 0) {
         std::fprintf(stderr, "velio: %s: cannot start a conversion: %s\n", job.input.c_str(), std::strerror(errno));
         ++results.failed;
         ++done;
         continue;
       }
-      running[pid] = Running{&job, std::move(staging)};
+      running[pid] = Running{&job, std::move(staging), std::move(summary)};
     }
     if (running.empty()) continue;
     int status = 0;

@@ -8,11 +8,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <set>
 
 #include "Conversion.h"
 #include "Info.h"
 #include "Jobs.h"
+#include "NumberOption.h"
 #include "Staging.h"
 #include "VelIO80.h"
 
@@ -25,21 +28,52 @@ constexpr int kUsageError = 2;
 const char* kConvertExamples = R"(Examples:
   velio convert part.stl part.3dm                 STL meshes into a 3DM file (version 4)
   velio convert model.3dm model.obj --materials   3DM meshes as OBJ with an MTL file of their colours
-  velio convert model.3dm part.stl --binary       all meshes of a model as one binary STL
+  velio convert model.3dm part.stl --binary       the whole model (breps, surfaces, extrusions,
+                                                  blocks and meshes) as one binary STL
+  velio convert model.3dm parts.obj --per-object  one OBJ of the model and one more per object
+  velio convert model.3dm meshes.3dm --mesh       the model's surfaces as mesh objects
   velio convert drawing.igs drawing.3dm --version 3
   velio convert model.3dm drawing.dxf             points, curves and meshes as DXF entities
   velio convert survey.txt points.3dm --layout 1 --delimiters ", "
   velio convert part.stl part.rp --password-file secret.txt
   velio convert a.stl b.stl c.obj --to 3dm -d out -j 2
+  velio convert --files-from list.txt --shard 0/4 --to stl -d out
+                                                  the first of four machines' share of a list
   velio convert old.3dm new.3dm --version 2       a 3DM file rewritten as version 2
 
 Formats: )";
 
 struct ConvertArgs {
   std::vector<std::string> files;
-  std::string from, to, outputDir;
+  std::string from, to, outputDir, filesFrom, shard;
   int jobs = 1;
 };
+
+// "K/N": this run takes every N-th input starting with the K-th (from 0).
+bool ParseShard(const std::string& text, size_t& k, size_t& n) {
+  unsigned long long a = 0, b = 0;
+  char slash = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%llu%c%llu%c", &a, &slash, &b, &extra) != 3 || slash != '/') return false;
+  if (b == 0 || a >= b || b > 1000000) return false;
+  k = static_cast<size_t>(a);
+  n = static_cast<size_t>(b);
+  return true;
+}
+
+// Paths one a line from a file ("-": standard input); blank lines are skipped.
+bool ReadFileList(const std::string& from, std::vector<std::string>& files) {
+  std::ifstream file;
+  if (from != "-") {
+    file.open(from);
+    if (!file) return false;
+  }
+  std::istream& in = from == "-" ? std::cin : file;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) files.push_back(line);
+  }
+  return !in.bad();
+}
 
 Format ParseFormat(const std::string& name, const char* option) {
   const Format f = FormatFromName(name);
@@ -51,15 +85,38 @@ Format ParseFormat(const std::string& name, const char* option) {
 // The jobs the command line asks for, or an exit status for a usage error.
 int PlanJobs(const ConvertArgs& args, std::vector<ConversionJob>& jobs) {
   const Format from = args.from.empty() ? Format::Unknown : ParseFormat(args.from, "--from");
+  if (args.files.empty() && args.filesFrom.empty()) {
+    std::fprintf(stderr, "velio: give IN OUT, or several inputs with --to FORMAT and -d FOLDER\n");
+    return kUsageError;
+  }
+  std::vector<std::string> files = args.files;
+  if (!args.filesFrom.empty() && !ReadFileList(args.filesFrom, files)) {
+    std::fprintf(stderr, "velio: cannot read the list of files %s\n", args.filesFrom.c_str());
+    return kUsageError;
+  }
+  if (!args.shard.empty()) {
+    size_t k = 0, n = 1;
+    if (!ParseShard(args.shard, k, n)) {
+      std::fprintf(stderr, "velio: --shard wants K/N with 0 <= K < N, not \"%s\"\n", args.shard.c_str());
+      return kUsageError;
+    }
+    if (args.outputDir.empty()) {
+      std::fprintf(stderr, "velio: --shard takes several inputs with --to FORMAT and -d FOLDER\n");
+      return kUsageError;
+    }
+    std::vector<std::string> mine;
+    for (size_t i = k; i < files.size(); i += n) mine.push_back(files[i]);
+    files.swap(mine);
+  }
   Format to = args.to.empty() ? Format::Unknown : ParseFormat(args.to, "--to");
   std::vector<std::pair<std::string, std::string>> pairs;  // input, output
-  if (args.outputDir.empty() && args.files.size() == 2 && args.to.empty()) {
-    pairs.push_back({args.files[0], args.files[1]});
+  if (args.outputDir.empty() && files.size() == 2 && args.to.empty()) {
+    pairs.push_back({files[0], files[1]});
   } else if (!args.outputDir.empty() && to != Format::Unknown) {
-    for (const std::string& in : args.files)
+    for (const std::string& in : files)
       pairs.push_back({in, (fs::path(args.outputDir) / fs::path(in).stem()).string() + FormatExtension(to)});
-  } else if (args.outputDir.empty() && args.files.size() == 2) {
-    pairs.push_back({args.files[0], args.files[1]});
+  } else if (args.outputDir.empty() && files.size() == 2) {
+    pairs.push_back({files[0], files[1]});
   } else {
     std::fprintf(stderr, "velio: give IN OUT, or several inputs with --to FORMAT and -d FOLDER\n");
     return kUsageError;
@@ -112,7 +169,11 @@ int main(int argc, char** argv) {
   ConvertSettings settings;
   ConvertArgs args;
   CLI::App* convert = app.add_subcommand("convert", "convert files from one format into another");
-  convert->add_option("files", args.files, "IN OUT, or several inputs with --to and -d")->required();
+  convert->add_option("files", args.files, "IN OUT, or several inputs with --to and -d");
+  convert->add_option("--files-from", args.filesFrom, "inputs one a line from this file ('-': standard input)");
+  convert->add_option("--shard", args.shard,
+                      "K/N: take only every N-th input, starting with the K-th (0 to N-1), so that N runs "
+                      "share a list");
   convert->add_option("--from", args.from, "format of the inputs (default: from their extensions)");
   convert->add_option("--to", args.to, "format of the outputs (default: from the output's extension)");
   convert->add_option("-d,--output-dir", args.outputDir, "folder for the outputs of several inputs")
@@ -131,9 +192,38 @@ int main(int argc, char** argv) {
   convert->add_option("--write-delimiter", settings.writeDelimiter, "point text written: text between coordinates")
       ->capture_default_str();
   AddFormatOptions(convert, settings);
+  CLI::Option* meshesOnly = convert->add_flag(
+      "--meshes-only", settings.meshesOnly,
+      "3DM models: only the mesh objects, as the library's calls take them (default: the whole model)");
+  convert->add_flag("--mesh", settings.mesh, "3DM into 3DM: the whole model as meshes, one per object");
+  std::string tolerance, angle;
+  convert
+      ->add_option("--tolerance", tolerance,
+                   "3DM models: largest distance of a mesh from its surface, in model units (default: 0.1 % of "
+                   "the model's size and of each object's own)")
+      ->type_name("T")
+      ->check(NumberAbove(0.0, HUGE_VAL, "the tolerance must be more than 0"))
+      ->excludes(meshesOnly);
+  convert
+      ->add_option("--angle", angle,
+                   "3DM models: largest angle between the normals of neighbouring mesh faces, in degrees")
+      ->type_name("DEG")
+      ->check(NumberAbove(0.0, 90.0, "the angle must be more than 0 and at most 90 degrees"))
+      ->excludes(meshesOnly);
+  convert->add_option("--threads", settings.threads, "3DM models: objects meshed at once (default: one per processor)")
+      ->check(CLI::Range(1, 256));
+  convert->add_flag("--per-object", settings.perObject,
+                    "3DM models: also one file per object beside the output, named after the object")
+      ->excludes(meshesOnly);
+  convert->add_flag("--per-layer", settings.perLayer, "3DM models: also one file per layer beside the output")
+      ->excludes(meshesOnly);
+  convert->add_flag("--allow-empty", settings.allowEmpty,
+                    "write the output even when it holds none of the input's objects (else exit 1)");
   convert->add_flag("--interactive", settings.interactive,
                     "show the library's option dialogs (3DM version, STL type, point file) on the console");
   convert->footer(std::string(kConvertExamples) + FormatNames() +
+                  "\n\nEach conversion prints what it wrote and what it left out, and why. An output\n"
+                  "that would hold none of the input's objects is not written (exit status 1).\n"
                   "\nExit status: 0 success, 1 a conversion failed, 2 usage error.\n"
                   "\nSOURCE_DATE_EPOCH set: 3DM files record that time (seconds since 1970)\n"
                   "instead of the clock's and number their new ids from it, so that the same\n"
@@ -160,6 +250,8 @@ int main(int argc, char** argv) {
   }
 
   if (convert->parsed()) {
+    if (!tolerance.empty()) ParseNumber(tolerance, settings.tolerance);  // checked above
+    if (!angle.empty()) ParseNumber(angle, settings.angleDegrees);
     std::vector<ConversionJob> jobs;
     try {
       if (int status = PlanJobs(args, jobs)) return status;

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -136,12 +142,18 @@ TEST(MeshgateProgram, ShowsTheWholeModelOfABrepModelAndOnlyItsMeshesWhenAsked) {
   const KeptPrc shown = ReadKeptPrc(dir / "whole.prc");
   EXPECT_GT(shown.triangles, 0u);
   EXPECT_TRUE(shown.coloured) << "the objects' colours are missing";
-  EXPECT_NE(whole.output.find("  objects    "), std::string::npos) << whole.output;
-  EXPECT_NE(whole.output.find("not meshed: "), std::string::npos) << whole.output;
+  EXPECT_NE(whole.output.find("  wrote "), std::string::npos) << whole.output;
+  EXPECT_NE(whole.output.find("objects meshed: "), std::string::npos) << whole.output;
   EXPECT_EQ(whole.output.find("\033[K"), std::string::npos) << "a progress line where there is no terminal";
 
-  // Import as it is: a model without mesh objects gives an empty document, as always.
-  const ProgramRun meshes = Meshgate(Quote(model) + " --meshes-only -o meshes.pdf --prc meshes.prc", dir.path());
+  // Import as it is: a model without mesh objects gives an empty document,
+  // made only when asked for; otherwise the program says why and fails.
+  const ProgramRun refused = Meshgate(Quote(model) + " --meshes-only -o meshes.pdf", dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("nothing to write; left out: "), std::string::npos) << refused.output;
+  EXPECT_FALSE(fs::exists(dir / "meshes.pdf"));
+  const ProgramRun meshes =
+      Meshgate(Quote(model) + " --meshes-only --allow-empty -o meshes.pdf --prc meshes.prc", dir.path());
   ASSERT_EQ(meshes.status, 0) << meshes.output;
   EXPECT_TRUE(QpdfChecks(dir / "meshes.pdf"));
   EXPECT_EQ(ReadKeptPrc(dir / "meshes.prc").triangles, 0u);
@@ -179,6 +191,7 @@ TEST(MeshgateProgram, MeshObjectsKeepTheirTrianglesAndGainTheirColours) {
   EXPECT_TRUE(a.coloured);
   EXPECT_FALSE(b.coloured);
   EXPECT_NE(whole.output.find("1 mesh objects"), std::string::npos) << whole.output;
+  EXPECT_NE(whole.output.find("  wrote 1 mesh ("), std::string::npos) << whole.output;
 }
 
 }  // namespace
@@ -205,30 +218,137 @@ std::string LineAfter(const std::string& output, const std::string& label) {
 
 }  // namespace
 
+// A binary STL file's triangles: their count, box, and the edges used by one
+// triangle only once corners at the same place are one (-1 when unreadable).
+struct StlShape {
+  long long triangles = -1;
+  ON_BoundingBox box;
+  long long openEdges = 0;
+};
+StlShape ReadStl(const fs::path& file) {
+  StlShape shape;
+  const std::string bytes = veltest::ReadFileBytes(file);
+  uint32_t n = 0;
+  if (bytes.size() < 84) return shape;
+  std::memcpy(&n, bytes.data() + 80, 4);
+  if (bytes.size() != 84 + 50ull * n) return shape;
+  shape.triangles = n;
+  std::map<std::array<float, 3>, int> ids;
+  std::map<std::pair<int, int>, int> uses;
+  for (uint32_t t = 0; t < n; ++t) {
+    int id[3];
+    for (int k = 0; k < 3; ++k) {
+      std::array<float, 3> p;
+      std::memcpy(p.data(), bytes.data() + 84 + 50ull * t + 12 + 12 * k, 12);
+      shape.box.Set(ON_3dPoint(p[0], p[1], p[2]), true);
+      id[k] = ids.emplace(p, static_cast<int>(ids.size())).first->second;
+    }
+    for (int k = 0; k < 3; ++k) ++uses[{std::min(id[k], id[(k + 1) % 3]), std::max(id[k], id[(k + 1) % 3])}];
+  }
+  for (const auto& u : uses) shape.openEdges += u.second == 1;
+  return shape;
+}
+
+// admesh's count of facets with an edge no other facet shares exactly, and the
+// volume it finds; -1 when it cannot be run.
+std::pair<long long, double> AdmeshOpen(const fs::path& file) {
+  const std::string command = "admesh --exact '" + file.string() + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, 0};
+  std::string out;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  if (pclose(pipe) != 0) return {-1, 0};
+  auto value = [&](const std::string& label, bool last) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return std::nan("");
+    const std::string line = out.substr(at + label.size(), out.find('\n', at) - at - label.size());
+    std::stringstream in(line.substr(line.find(':') + 1));
+    double a = 0, b = 0;
+    in >> a;
+    return last && (in >> b) ? b : a;
+  };
+  return {static_cast<long long>(value("Total disconnected facets", true)), value("Volume", false)};
+}
+
+// Whether every object the model shows is a closed brep: its mesh must then be closed.
+bool AllClosedBreps(const ONX_Model& model) {
+  int breps = 0;
+  for (int i = 0; i < model.m_object_table.Count(); ++i) {
+    const ONX_Model_Object& mo = model.m_object_table[i];
+    const ON_Geometry* g = ON_Geometry::Cast(mo.m_object);
+    if (!g || !(ON_Mesh::Cast(g) || g->HasBrepForm() || ON_InstanceRef::Cast(g))) continue;
+    const ON_Brep* brep = ON_Brep::Cast(g);
+    if (!brep || brep->m_E.Count() == 0) return false;
+    for (int e = 0; e < brep->m_E.Count(); ++e)
+      if (brep->m_E[e].m_ti.Count() != 2) return false;
+    ++breps;
+  }
+  return breps > 0;
+}
+
 // Every 3DM model of the corpus shown whole, as users run it: each one with
-// surfaces or meshes gives a PDF with coloured triangles; the counts of
-// objects meshed and not meshed are printed per file.
+// surfaces or meshes gives a PDF with coloured triangles, and velio's binary
+// STL of it holds the same triangles in the same box; a model of closed breps
+// gives a closed mesh (by our count and by admesh's). A model with nothing to
+// show is refused with the reason.
 TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
   VEL_REQUIRE_CORPUS();
   veltest::ScratchDir dir;
-  int withSurfaces = 0;
+  int withSurfaces = 0, closedModels = 0;
+  const bool admesh = std::system("command -v admesh >/dev/null 2>&1") == 0;
   for (const fs::path& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+    SCOPED_TRACE(file.string());
     ONX_Model model;
     if (!model.Read(file.c_str())) continue;
     const bool surfaces = HoldsSurfaces(model);
     withSurfaces += surfaces;
     std::remove((dir / "out.prc").c_str());
+    std::remove((dir / "out.stl").c_str());
     const ProgramRun run = Meshgate(Quote(file) + " -o out.pdf --prc out.prc", dir.path());
-    ASSERT_EQ(run.status, 0) << file << "\n" << run.output;
-    EXPECT_EQ(veltest::ReadFileBytes(dir / "out.pdf").rfind("%PDF-", 0), 0u) << file;
+    if (run.status == 1 && run.output.find("nothing to write; left out: ") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(dir / "out.prc"));
+      std::printf("%-36s nothing to show: %s\n", file.filename().c_str(),
+                  LineAfter(run.output, "meshgate: " + file.string() + ": ").c_str());
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(veltest::ReadFileBytes(dir / "out.pdf").rfind("%PDF-", 0), 0u);
     const KeptPrc kept = ReadKeptPrc(dir / "out.prc");
-    std::printf("%-36s triangles %8zu  objects %s\n      not meshed%s\n", file.filename().c_str(), kept.triangles,
-                LineAfter(run.output, "  objects    ").c_str(), LineAfter(run.output, "  not meshed").c_str());
+    std::printf("%-36s triangles %8zu %s\n", file.filename().c_str(), kept.triangles,
+                LineAfter(run.output, "  wrote ").c_str());
     if (surfaces) {
-      EXPECT_GT(kept.triangles, 0u) << file;
-      EXPECT_TRUE(kept.coloured) << file;
+      EXPECT_GT(kept.triangles, 0u);
+      EXPECT_TRUE(kept.coloured);
+    }
+    // velio, same settings: the same triangles, the same box.
+    const int status = std::system(("cd '" + dir.path().string() + "' && '" + (veltest::BinDir() / "velio").string() +
+                                    "' convert " + Quote(file) + " out.stl --binary > /dev/null 2>&1")
+                                       .c_str());
+    ASSERT_EQ(status, 0);
+    const StlShape stl = ReadStl(dir / "out.stl");
+    EXPECT_EQ(stl.triangles, static_cast<long long>(kept.triangles));
+    ON_BoundingBox prcBox;
+    for (size_t i = 0; i + 2 < kept.coordinates.size(); i += 3)
+      prcBox.Set(ON_3dPoint(kept.coordinates[i], kept.coordinates[i + 1], kept.coordinates[i + 2]), true);
+    for (int k = 0; k < 3 && prcBox.IsValid(); ++k) {
+      EXPECT_FLOAT_EQ(stl.box.m_min[k], prcBox.m_min[k]);
+      EXPECT_FLOAT_EQ(stl.box.m_max[k], prcBox.m_max[k]);
+    }
+    if (AllClosedBreps(model)) {
+      ++closedModels;
+      EXPECT_EQ(stl.openEdges, 0) << "a model of closed breps gives an open mesh";
+    }
+    if (admesh) {
+      const auto [open, volume] = AdmeshOpen(dir / "out.stl");
+      EXPECT_EQ(open == 0, stl.openEdges == 0) << "admesh: " << open << " facets with open edges, ours "
+                                                << stl.openEdges << " open edges";
+      if (AllClosedBreps(model)) {
+        EXPECT_GT(volume, 0.0) << "the closed mesh faces inwards";
+      }
     }
   }
-  std::printf("%d models with surfaces or meshes\n", withSurfaces);
+  std::printf("%d models with surfaces or meshes, %d of closed breps only\n", withSurfaces, closedModels);
   EXPECT_GE(withSurfaces, 100);
+  EXPECT_GT(closedModels, 0);
 }

@@ -50,6 +50,103 @@ double MeshArea(const ON_Mesh& mesh) {
   return area;
 }
 
+double SignedVolume(const ON_Mesh& mesh) {
+  double six = 0;
+  for (int i = 0; i < mesh.m_F.Count(); ++i) {
+    const ON_MeshFace& f = mesh.m_F[i];
+    const ON_3dPoint a = mesh.Vertex(f.vi[0]), b = mesh.Vertex(f.vi[1]), c = mesh.Vertex(f.vi[2]);
+    six += ON_DotProduct(ON_3dVector(a), ON_CrossProduct(ON_3dVector(b), ON_3dVector(c)));
+    if (f.IsQuad()) {
+      const ON_3dPoint d = mesh.Vertex(f.vi[3]);
+      six += ON_DotProduct(ON_3dVector(a), ON_CrossProduct(ON_3dVector(c), ON_3dVector(d)));
+    }
+  }
+  return six / 6.0;
+}
+
+FaceProjector::FaceProjector(const ON_Brep& brep, int fi) : brep_(brep), fi_(fi) {
+  const ON_BrepFace& face = brep.m_F[fi];
+  srf_ = face.m_si >= 0 && face.m_si < brep.m_S.Count() ? brep.m_S[face.m_si] : nullptr;
+  if (!srf_) return;
+  const ON_Interval du = srf_->Domain(0), dv = srf_->Domain(1);
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const double s = du.ParameterAt(double(i) / kGrid), t = dv.ParameterAt(double(j) / kGrid);
+      grid_.push_back({s, t, srf_->PointAt(s, t)});
+    }
+}
+
+bool FaceProjector::NormalFrom(double u, double v, const ON_3dPoint& p, double tolerance, ON_3dVector& normal) const {
+  const ON_Interval du = srf_->Domain(0), dv = srf_->Domain(1);
+  ON_3dPoint q;
+  ON_3dVector su, sv;
+  for (int step = 0; step < 40; ++step) {
+    if (!srf_->Ev1Der(u, v, q, su, sv)) return false;
+    const ON_3dVector r = p - q;
+    const double a = su * su, b = su * sv, c = sv * sv, e = su * r, f = sv * r;
+    const double det = a * c - b * b;
+    if (!(std::fabs(det) > 1e-30)) break;
+    const double dU = (c * e - b * f) / det, dV = (a * f - b * e) / det;
+    u = std::clamp(u + dU, du.Min(), du.Max());
+    v = std::clamp(v + dV, dv.Min(), dv.Max());
+    if (std::fabs(dU) <= 1e-12 * (1 + du.Length()) && std::fabs(dV) <= 1e-12 * (1 + dv.Length())) break;
+  }
+  if (!srf_->Ev1Der(u, v, q, su, sv) || q.DistanceTo(p) > tolerance) return false;
+  ON_3dVector n = ON_CrossProduct(su, sv);
+  if (!(n.Length() > 1e-12 * su.Length() * sv.Length()) || !n.Unitize()) return false;
+  normal = brep_.m_F[fi_].m_bRev ? -n : n;
+  return true;
+}
+
+int FaceProjector::Agrees(const ON_3dPoint& p, const ON_3dVector& direction, double tolerance) const {
+  if (!srf_) return 0;
+  // The searches start from the grid's points nearest to p: where a surface
+  // folds over itself, two of its sheets pass by and either may be the one.
+  constexpr size_t kStarts = 6;
+  std::vector<std::pair<double, size_t>> nearest;
+  for (size_t i = 0; i < grid_.size(); ++i) nearest.push_back({grid_[i].point.DistanceTo(p), i});
+  const size_t starts = std::min(kStarts, nearest.size());
+  std::partial_sort(nearest.begin(), nearest.begin() + starts, nearest.end());
+  int verdict = 0;
+  for (size_t k = 0; k < starts; ++k) {
+    ON_3dVector normal;
+    if (!NormalFrom(grid_[nearest[k].second].u, grid_[nearest[k].second].v, p, tolerance, normal)) continue;
+    if (normal * direction > 0) return 1;
+    verdict = -1;
+  }
+  return verdict;
+}
+
+OrientationCheck CheckOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::vector<int>& faceOfTriangle,
+                                  double tolerance, int perFace) {
+  OrientationCheck check;
+  std::map<int, std::vector<int>> byFace;
+  for (int i = 0; i < static_cast<int>(faceOfTriangle.size()); ++i) byFace[faceOfTriangle[i]].push_back(i);
+  for (const auto& [fi, triangles] : byFace) {
+    const FaceProjector face(brep, fi);
+    const size_t stride = std::max<size_t>(1, triangles.size() / perFace);
+    for (size_t k = 0; k < triangles.size(); k += stride) {
+      const ON_MeshFace& t = mesh.m_F[triangles[k]];
+      const ON_3dPoint a = mesh.Vertex(t.vi[0]), b = mesh.Vertex(t.vi[1]), c = mesh.Vertex(t.vi[2]);
+      ON_3dVector n = ON_CrossProduct(b - a, c - a);
+      const double longest = std::max({a.DistanceTo(b), b.DistanceTo(c), c.DistanceTo(a)});
+      // A sliver (its height under a tenth of its longest side) along a
+      // boundary or seam: its normal says little.
+      if (!(n.Length() > 0.1 * longest * longest)) continue;
+      n.Unitize();
+      const int verdict = face.Agrees((a + b + c) / 3.0, n, tolerance);
+      if (verdict == 0) {
+        ++check.unknown;
+        continue;
+      }
+      ++check.checked;
+      if (verdict < 0 && check.against++ == 0)
+        check.firstAgainst = "face " + std::to_string(fi) + " triangle " + std::to_string(triangles[k]);
+    }
+  }
+  return check;
+}
+
 int NakedEdgeCount(const ON_Mesh& mesh) {
   const ON_MeshTopology& top = mesh.Topology();
   int naked = 0;

@@ -18,6 +18,44 @@ double MeshArea(const ON_Mesh& mesh);
 // Edges of the mesh used by one face only, with vertices welded by position.
 int NakedEdgeCount(const ON_Mesh& mesh);
 
+// The volume the mesh's triangles enclose, positive when they face outwards.
+double SignedVolume(const ON_Mesh& mesh);
+
+// The outward normal of a brep face near a point: from the nearest of a grid
+// of its surface's points, Newton steps on our own surface evaluation find the
+// point of the surface nearest to `p`; its normal is turned with the face's
+// reversal flag.
+class FaceProjector {
+ public:
+  FaceProjector(const ON_Brep& brep, int fi);
+  // 1 when `direction` agrees with (has a positive dot product with) the
+  // face's normal at the point of its surface nearest to `p`, -1 when it points
+  // against it, 0 when that cannot be told: the surface has no normal there (a
+  // pole) or passes no nearer than `tolerance` to p.
+  int Agrees(const ON_3dPoint& p, const ON_3dVector& direction, double tolerance) const;
+
+ private:
+  bool NormalFrom(double u, double v, const ON_3dPoint& p, double tolerance, ON_3dVector& normal) const;
+  static constexpr int kGrid = 24;
+  struct Sample {
+    double u, v;
+    ON_3dPoint point;
+  };
+  const ON_Brep& brep_;
+  int fi_;
+  const ON_Surface* srf_ = nullptr;
+  std::vector<Sample> grid_;
+};
+
+// Triangles of a brep's mesh whose normal points against the brep face each
+// came from, sampled at most `perFace` to a face; slivers are passed over.
+struct OrientationCheck {
+  int checked = 0, against = 0, unknown = 0;
+  std::string firstAgainst;  // "face 3 triangle 17: dot -0.98"
+};
+OrientationCheck CheckOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::vector<int>& faceOfTriangle,
+                                  double tolerance, int perFace = 64);
+
 // Distance from points to the nearest triangle of a mesh, over a uniform grid of
 // the triangles' boxes so that large meshes stay quick.
 class TriangleGrid {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "DisplayTestSupport.h"
@@ -18,6 +19,7 @@ using minijson::Value;
 VelDisplayMeshOptions Tessellate() {
   VelDisplayMeshOptions o;
   o.bUseStoredMeshes = 0;
+  o.threads = 2;  // objects, and the faces of each brep, meshed side by side
   return o;
 }
 
@@ -98,26 +100,71 @@ void CompareBrep(const ON_Brep& brep, const ON_Mesh& mesh, double tol, const std
   }
 }
 
+// Our mesher's triangles face the way the brep's faces do: checked against our
+// own surfaces' normals, turned by each face's reversal flag; a closed brep's
+// mesh encloses a positive volume.
+struct OrientationStats {
+  int breps = 0, closed = 0, triangles = 0, unknown = 0, against = 0, sameAsOneThread = 0;
+};
+void CheckBrepOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::vector<int>& faceOf, double tol,
+                          const std::string& what, OrientationStats& o) {
+  const OrientationCheck check = CheckOrientation(brep, mesh, faceOf, 2 * tol + 1e-9);
+  // A face turned the wrong way turns all its triangles. BRepMesh folds a
+  // single triangle over here and there where a trim bends sharply (one in
+  // v1_MatchSrf, one in v1_SphericalSpiral): one a brep, or one in 200, is let be.
+  EXPECT_LE(check.against, std::max(1, check.checked / 200))
+      << what << ": " << check.against << " of " << check.checked << " triangles face against their brep face ("
+      << check.firstAgainst << ")";
+  o.against += check.against;
+  if (Closed(brep)) {
+    EXPECT_GT(SignedVolume(mesh), 0.0) << what;
+    ++o.closed;
+  }
+  ++o.breps;
+  o.triangles += check.checked;
+  o.unknown += check.unknown;
+}
+
 // Every brep the model shows, and every brep of a block definition (meshed
 // here on its own, in the definition's coordinates where its render mesh is).
-void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s) {
+// Each is meshed here too, with the face of every triangle known: the
+// model's mesh of it is that mesh with its vertices joined.
+void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s,
+                  OrientationStats& o) {
   const double tol = d.report.tolerance;
-  for (const auto& [index, mesh] : ByObject(d)) {
-    if (const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[index].m_object))
-      CompareBrep(*brep, *mesh, tol, name + " object " + std::to_string(index), s);
-  }
+  velocct::MeshSettings settings;  // as the library meshes by default
+  settings.chordal = tol;
+  settings.relativeChordal = 1e-3;
+  settings.tolerance = std::max(1e-7, 1e-6 * tol);  // a billionth of the model's size, which tol is 0.1 % of
+  const auto shown = ByObject(d);
   for (int index = 0; index < model.m_object_table.Count(); ++index) {
     const ONX_Model_Object& mo = model.m_object_table[index];
     const ON_Brep* brep = ON_Brep::Cast(mo.m_object);
-    if (!brep || mo.m_attributes.Mode() != ON::idef_object) continue;
-    velocct::MeshSettings settings;  // as the library meshes by default
-    settings.chordal = tol;
-    settings.relativeChordal = 1e-3;
+    const auto it = shown.find(index);
+    const bool member = mo.m_attributes.Mode() == ON::idef_object;
+    if (!brep || (it == shown.end() && !member)) continue;
+    const std::string what = name + (member ? " block member " : " object ") + std::to_string(index);
     ON_Mesh mesh;
     std::string why;
-    const std::string what = name + " block member " + std::to_string(index);
-    ASSERT_GT(velocct::MeshBrep(*brep, settings, mesh, &why), 0) << what << ": " << why;
-    CompareBrep(*brep, mesh, tol, what, s);
+    std::vector<int> faceOf;
+    ASSERT_GT(velocct::MeshBrep(*brep, settings, mesh, &why, nullptr, &faceOf), 0) << what << ": " << why;
+    CheckBrepOrientation(*brep, mesh, faceOf, tol, what, o);
+    VelWeldMeshVertices(mesh, ON_PI / 180.0);
+    if (!member) {
+      // The model's meshes were made on every core (objects side by side, the
+      // faces of one brep too): the same triangles and vertices, bit for bit.
+      const ON_Mesh& theirs = *it->second;
+      const bool same = theirs.m_V.Count() == mesh.m_V.Count() && theirs.m_F.Count() == mesh.m_F.Count() &&
+                        theirs.m_N.Count() == mesh.m_N.Count() &&
+                        std::memcmp(theirs.m_V.Array(), mesh.m_V.Array(), sizeof(ON_3fPoint) * mesh.m_V.Count()) == 0 &&
+                        std::memcmp(theirs.m_F.Array(), mesh.m_F.Array(), sizeof(ON_MeshFace) * mesh.m_F.Count()) == 0 &&
+                        std::memcmp(theirs.m_N.Array(), mesh.m_N.Array(), sizeof(ON_3fVector) * mesh.m_N.Count()) == 0;
+      EXPECT_TRUE(same) << what << ": not the mesh one thread makes (" << theirs.m_V.Count() << " vertices, "
+                        << theirs.m_F.Count() << " faces against " << mesh.m_V.Count() << ", " << mesh.m_F.Count()
+                        << ")";
+      ++o.sameAsOneThread;
+    }
+    CompareBrep(*brep, member ? mesh : *it->second, tol, what, s);
   }
 }
 
@@ -134,6 +181,7 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
   VEL_RHINO3DM_OR_SKIP("tests/velio_display/display_boxes.js", args, &reference);
   ASSERT_EQ(reference.size(), files.size());
   StoredStats stored;
+  OrientationStats orientation;
 
   int compared = 0, notMeshed = 0, tight = 0, withBox = 0;
   double worst = 0;  // largest deviation as a share of the tolerance
@@ -147,7 +195,7 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
     const Display d = MeshFile(files[f], Tessellate());
     ASSERT_EQ(d.rc, 1);
     const auto meshes = ByObject(d);
-    CompareBreps(model, d, files[f].filename().string(), stored);
+    CompareBreps(model, d, files[f].filename().string(), stored, orientation);
     // rhino3dm lists classes this reader passes over: keep to the ones both know.
     int ours = 0;
     for (const Value& ref : file["objects"].arr) {
@@ -202,6 +250,11 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
       "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
       stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
       stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
+  std::printf("orientation: %d breps (%d closed, each enclosing a positive volume), %d triangles checked against "
+              "their faces' normals, %d against (%d at poles or off their surface not checked); %d meshes made on "
+              "every core equal to one thread's\n",
+              orientation.breps, orientation.closed, orientation.triangles, orientation.against, orientation.unknown,
+              orientation.sameAsOneThread);
   if (withBox > 0) {
     EXPECT_GT(compared, 0);
   }

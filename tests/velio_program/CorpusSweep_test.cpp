@@ -2,6 +2,7 @@
 // every target it offers, and each output read back by the peer reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -59,17 +60,18 @@ std::string CaseName(const testing::TestParamInfo<SweepCase>& info) { return inf
 
 class CorpusSweep : public testing::TestWithParam<SweepCase> {};
 
-// Inputs named in velio's failure lines ("velio: FILE: reason").
-std::set<std::string> FailedInputs(const std::string& err) {
-  std::set<std::string> failed;
+// Inputs named in velio's failure lines ("velio: FILE: reason"), with the reason.
+std::map<std::string, std::string> FailedInputs(const std::string& err) {
+  std::map<std::string, std::string> failed;
   std::stringstream in(err);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("velio: ", 0) != 0) continue;
     const size_t colon = line.find(": ", 7);
-    if (colon != std::string::npos) failed.insert(line.substr(7, colon - 7));
+    if (colon != std::string::npos) failed[line.substr(7, colon - 7)] = line.substr(colon + 2);
   }
   return failed;
 }
+
 
 TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   VEL_REQUIRE_CORPUS();
@@ -82,15 +84,23 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   veltest::ScratchDir dir;
   std::string inputList;
   for (const fs::path& in : inputs) inputList += " " + veltest::Quote(in);
+  // A 3DM model goes into mesh formats whole: its triangles are those of the
+  // binary STL velio writes of it (which the meshgate tests hold against the
+  // PDF's), and the other mesh formats must give the same.
+  const bool model = c.format == std::string("3dm");
+  std::map<std::string, long long> wholeTriangles;  // input -> triangles of its STL
   for (const std::string& target : c.targets) {
     SCOPED_TRACE(std::string(c.format) + " -> " + target);
     const fs::path out = dir / target;
     fs::create_directories(out);
-    const veltest::ProgramRun run =
-        veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
-                                       veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : ""));
+    // DXF keeps to the mesh objects here: the whole model into DXF has tests of its own.
+    const bool whole = model && (target == "stl" || target == "obj" || target == "rp");
+    const veltest::ProgramRun run = veltest::RunIn(
+        dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
+                        veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : "") +
+                        (model && target == "dxf" ? " --meshes-only" : ""));
     EXPECT_LE(run.status, 1) << run.err;
-    const std::set<std::string> failed = FailedInputs(run.err);
+    const std::map<std::string, std::string> failed = FailedInputs(run.err);
 
     std::vector<fs::path> outputs;
     std::map<std::string, std::string> inputOf;  // output -> input
@@ -98,9 +108,18 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       const fs::path o = out / (in.stem().string() + "." + (target == "iges" ? "igs" : target));
       const bool readable = source[in.string()].readable;
       if (failed.count(in.string())) {
-        EXPECT_FALSE(readable && c.format != std::string("iges")) << in << " failed: " << run.err;
+        // A readable file fails only when it holds nothing the target takes, and says so.
+        const bool nothing = failed.at(in.string()).rfind("nothing to write; left out: ", 0) == 0;
+        EXPECT_FALSE(readable && c.format != std::string("iges") && !nothing) << in << " failed: " << run.err;
+        if (whole && target != "stl") {
+          EXPECT_EQ(wholeTriangles.count(in.string()), 0u) << in << " failed";
+        }
         EXPECT_FALSE(fs::exists(o)) << o;
         continue;
+      }
+      if (whole && target == "stl") wholeTriangles[in.string()] = veltest::StlFacets(o);
+      if (whole && target != "stl") {
+        EXPECT_EQ(wholeTriangles.count(in.string()), 1u) << in << " has no STL";
       }
       EXPECT_TRUE(fs::exists(o)) << o << "\n" << run.err;
       if (!fs::exists(o)) continue;
@@ -128,9 +147,11 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       }
     } else if (target == "stl" || target == "obj") {
       for (const fs::path& o : outputs) {
-        const SourceContent& s = source[inputOf[o.string()]];
-        if (s.triangles == 0) continue;  // an empty mesh file: nothing for the peer to read
-        EXPECT_EQ(veltest::AssimpTriangles(o), s.triangles) << o;
+        const std::string& in = inputOf[o.string()];
+        const long long triangles = whole ? wholeTriangles[in] : source[in].triangles;
+        if (triangles == 0) continue;  // an empty mesh file: nothing for the peer to read
+        EXPECT_GT(triangles, 0) << o;
+        EXPECT_EQ(veltest::AssimpTriangles(o), triangles) << o;
       }
     } else if (target == "rp") {
       // Back to STL through velio, then into assimp.
@@ -142,9 +163,10 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
                                                                        " --to stl --binary -d " + veltest::Quote(back));
       EXPECT_EQ(again.status, 0) << again.err;
       for (const fs::path& o : outputs) {
-        const SourceContent& s = source[inputOf[o.string()]];
-        if (s.triangles == 0) continue;
-        EXPECT_EQ(veltest::AssimpTriangles(back / (o.stem().string() + ".stl")), s.triangles) << o;
+        const std::string& in = inputOf[o.string()];
+        const long long triangles = whole ? wholeTriangles[in] : source[in].triangles;
+        if (triangles == 0) continue;
+        EXPECT_EQ(veltest::AssimpTriangles(back / (o.stem().string() + ".stl")), triangles) << o;
       }
     } else if (target == "dxf") {
       const std::map<std::string, PeerCounts> peer = veltest::EzdxfCounts(outputs, why);

@@ -26,9 +26,11 @@ TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
   // 3DM files record the time of writing and fresh ids; with SOURCE_DATE_EPOCH
   // set they are reproducible and compared byte for byte like every other target.
   const ParallelCase cases[] = {
-      {"3dm", {".3dm"}, "obj", "--materials"},
-      {"3dm", {".3dm"}, "stl", "--binary"},
-      {"3dm", {".3dm"}, "dxf", ""},
+      // The mesh objects only: meshing the same on one thread and on several is
+      // held by the display mesh tests, over every brep of the corpus.
+      {"3dm", {".3dm"}, "obj", "--materials --meshes-only"},
+      {"3dm", {".3dm"}, "stl", "--binary --meshes-only"},
+      {"3dm", {".3dm"}, "dxf", "--meshes-only"},
       {"3dm", {".3dm"}, "txt", ""},
       {"stl", {".stl"}, "obj", ""},
       {"obj", {".obj"}, "stl", ""},

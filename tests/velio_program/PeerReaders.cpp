@@ -1,5 +1,7 @@
 #include "PeerReaders.h"
 
+#include <cstring>
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -110,6 +112,14 @@ std::map<std::string, PeerCounts> EzdxfCounts(const std::vector<fs::path>& files
     result[p[1]] = c;
   }
   return result;
+}
+
+long long StlFacets(const fs::path& file) {
+  const std::string bytes = ReadFileBytes(file);
+  if (bytes.size() < 84) return -1;
+  uint32_t n = 0;
+  std::memcpy(&n, bytes.data() + 80, 4);
+  return bytes.size() == 84 + 50ull * n ? static_cast<long long>(n) : -1;
 }
 
 }  // namespace veltest

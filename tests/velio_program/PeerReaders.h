@@ -21,6 +21,8 @@ struct PeerCounts {
 std::map<std::string, PeerCounts> Rhino3dmCounts(const std::vector<fs::path>& files, std::string& why);
 // Triangles assimp reads from an STL or OBJ file (triangulated, vertices not joined); -1 when it cannot.
 long long AssimpTriangles(const fs::path& file);
+// The facets a binary STL file says it holds; -1 when its size is not that of one.
+long long StlFacets(const fs::path& file);
 // ezdxf's recover reader and auditor over each DXF file.
 std::map<std::string, PeerCounts> EzdxfCounts(const std::vector<fs::path>& files, std::string& why);
 

@@ -2,6 +2,7 @@
 // to 255. Entry 0 is no colour; equal colours repeat (10 is 1, 255 is 7) and the
 // lower index wins a lookup.
 #include "VelDXF.h"
+#include "VelModelWriters.h"
 
 namespace {
 
@@ -64,4 +65,20 @@ int VelDXF::GetColorNumber(unsigned long color) {
     if (c.r == r && c.g == g && c.b == b) return i;
   }
   return 256;
+}
+
+ON_Color VelDXFNearestColor(ON_Color color) {
+  int best = 7;
+  long bestDistance = -1;
+  for (int i = 1; i < 256; ++i) {
+    const Rgb& c = kColorTable[i];
+    const long dr = long(c.r) - color.Red(), dg = long(c.g) - color.Green(), db = long(c.b) - color.Blue();
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  const Rgb& c = kColorTable[best];
+  return ON_Color(c.r, c.g, c.b);
 }

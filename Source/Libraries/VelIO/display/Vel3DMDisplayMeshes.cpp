@@ -4,10 +4,15 @@
 
 #include "OcctMesher.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,10 +112,25 @@ bool Shown(const ON_Object* object) {
   return g && g->HasBrepForm();
 }
 
+// Faces of one brep meeting along a smooth edge share its vertices; a crease
+// keeps a vertex per side. One degree covers the normals two surfaces give at
+// the same point of a tangent edge.
+constexpr double kWeldAngle = ON_PI / 180.0;
+
+// What meshing one object gave: its mesh in its own coordinates, uncoloured,
+// and the lines it adds to the report.
+struct Made {
+  enum class Source { None, MeshObject, Stored, Tessellated };
+  std::unique_ptr<ON_Mesh> mesh;
+  Source source = Source::None;
+  std::vector<std::string> notes;
+};
+
 // The object's brep (its own or its brep form) by its stored render meshes or
-// tessellated; null, with a line in the report, when it cannot be shown.
-std::unique_ptr<ON_Mesh> BrepMesh(const ON_Object* object, bool useStored, const velocct::MeshSettings& settings,
-                                  const std::string& what, VelDisplayMeshReport& rep) {
+// tessellated; no mesh, with a note, when it cannot be shown.
+Made BrepMesh(const ON_Object* object, bool useStored, const velocct::MeshSettings& settings,
+              const std::string& what) {
+  Made made;
   const ON_Brep* brep = ON_Brep::Cast(object);
   std::unique_ptr<ON_Brep> form;
   if (!brep) {
@@ -118,28 +138,60 @@ std::unique_ptr<ON_Mesh> BrepMesh(const ON_Object* object, bool useStored, const
     brep = form.get();
   }
   if (!brep) {
-    rep.unmeshed.push_back(what + ": no brep form");
-    return nullptr;
+    made.notes.push_back(what + ": no brep form");
+    return made;
   }
-  if (useStored) {
-    if (std::unique_ptr<ON_Mesh> stored = StoredMesh(*brep)) {
-      ++rep.storedMeshes;
-      return stored;
+  if (useStored) made.mesh = StoredMesh(*brep);
+  if (made.mesh) {
+    made.source = Made::Source::Stored;
+  } else {
+    auto mesh = std::make_unique<ON_Mesh>();
+    std::string why;
+    int failed = 0;
+    const int faces = velocct::MeshBrep(*brep, settings, *mesh, &why, &failed);
+    if (faces == 0) {
+      made.notes.push_back(what + ": " + why);
+      return made;
     }
-  }
-  auto mesh = std::make_unique<ON_Mesh>();
-  std::string why;
-  int failed = 0;
-  const int faces = velocct::MeshBrep(*brep, settings, *mesh, &why, &failed);
-  if (faces == 0) {
-    rep.unmeshed.push_back(what + ": " + why);
-    return nullptr;
-  }
-  if (failed > 0)
-    rep.unmeshed.push_back(what + ": shown in part, " + std::to_string(failed) + " of " +
+    if (failed > 0)
+      made.notes.push_back(what + ": shown in part, " + std::to_string(failed) + " of " +
                            std::to_string(failed + faces) + " faces could not be meshed");
-  ++rep.tessellated;
-  return mesh;
+    made.mesh = std::move(mesh);
+    made.source = Made::Source::Tessellated;
+  }
+  VelWeldMeshVertices(*made.mesh, kWeldAngle);
+  return made;
+}
+
+// The object's mesh, uncoloured, in its own coordinates. Reads the model only:
+// objects are meshed on several threads at once.
+Made MakeMesh(const ONX_Model& model, int index, bool useStored, const velocct::MeshSettings& settings) {
+  const ON_Object* object = model.m_object_table[index].m_object;
+  Made made;
+  if (const ON_Mesh* m = ON_Mesh::Cast(object)) {
+    made.mesh = std::make_unique<ON_Mesh>(*m);
+    made.source = Made::Source::MeshObject;
+    return made;
+  }
+  if (!Shown(object)) return made;
+  const ON_Extrusion* extrusion = ON_Extrusion::Cast(object);
+  const ON_Mesh* storedExtrusion = extrusion ? extrusion->Mesh(ON::render_mesh) : nullptr;
+  if (useStored && storedExtrusion && storedExtrusion->FaceCount() > 0) {
+    // An extrusion's stored render mesh covers the whole object.
+    made.mesh = std::make_unique<ON_Mesh>(*storedExtrusion);
+    made.source = Made::Source::Stored;
+    VelWeldMeshVertices(*made.mesh, kWeldAngle);
+    return made;
+  }
+  return BrepMesh(object, useStored, settings, Describe(model, index));
+}
+
+// What an object costs to mesh, roughly: the largest go first so that the
+// threads finish together.
+int MeshingCost(const ON_Object* object) {
+  if (const ON_Brep* brep = ON_Brep::Cast(object)) return 1 + brep->FaceCount();
+  if (ON_Mesh::Cast(object)) return 0;
+  return 2;
 }
 
 // Classes of surface-like objects that reading skips, by class identifier.
@@ -154,44 +206,85 @@ const char* SkippedSurfaceClass(const ON_UUID& id) {
   return nullptr;
 }
 
+// Every layer's full name, its parents' names first ("Parent::Child").
+std::vector<std::string> LayerPaths(const ONX_Model& model) {
+  const int count = model.m_layer_table.Count();
+  std::map<ON_UUID, int> byId;
+  for (int i = 0; i < count; ++i) byId.emplace(model.m_layer_table[i].m_layer_id, i);
+  std::vector<std::string> paths(count);
+  for (int i = 0; i < count; ++i) {
+    std::string path;
+    for (int li = i, steps = 0; li >= 0 && steps <= count; ++steps) {
+      const ON_Layer& layer = model.m_layer_table[li];
+      const std::string name(static_cast<const char*>(ON_String(layer.LayerName())));
+      path = path.empty() ? name : name + "::" + path;
+      const auto parent = ON_UuidIsNil(layer.m_parent_layer_id) ? byId.end() : byId.find(layer.m_parent_layer_id);
+      li = parent == byId.end() ? -1 : parent->second;
+    }
+    paths[i] = path;
+  }
+  return paths;
+}
+
 // Blocks nest at most this deep; deeper (or looping) definitions are cut off.
 constexpr int kMaxBlockNesting = 16;
 // Meshes block instances may add to one model: a few definitions nested a few
 // levels deep multiply quickly.
 constexpr int kMaxInstanceMeshes = 100000;
 
-// One model's display meshes, object by object.
+// One model's display meshes. The objects are walked twice: first to learn
+// which meshes the display needs (made then on every thread asked for), then
+// to place and colour them in object order, so that the result and the report
+// are the same whatever the number of threads.
 class DisplayMeshes {
  public:
   DisplayMeshes(const ONX_Model& model, const std::vector<bool>& shownLayers, const VelDisplayMeshOptions& options,
                 const velocct::MeshSettings& settings, VelDisplayMeshReport& rep)
-      : model_(model), shownLayers_(shownLayers), options_(options), settings_(settings), rep_(rep) {}
+      : model_(model),
+        shownLayers_(shownLayers),
+        options_(options),
+        settings_(settings),
+        rep_(rep),
+        made_(model.m_object_table.Count()),
+        wanted_(model.m_object_table.Count(), 0),
+        counted_(model.m_object_table.Count(), 0) {}
 
+  // Makes every mesh the display needs, on `threads` threads.
+  void MakeMeshes(int threads);
   // Appends what object `index` shows (a block instance: its members', moved)
-  // to `out`, each mesh in its object's colour.
-  void Show(int index, ON_ClassArray<ON_Mesh>& out) { Append(index, nullptr, nullptr, 0, index, out); }
+  // to `out`, each mesh in its object's colour, and notes its fate.
+  void Show(int index, ON_ClassArray<ON_Mesh>& out);
 
  private:
+  // Bits of wanted_ and counted_: as an object of its own, as a block's member.
+  enum Use : unsigned char { kTop = 1, kMember = 2 };
+
   void Append(int index, const ON_Xform* xform, const ON_Color* parentColor, int depth, int top,
-              ON_ClassArray<ON_Mesh>& out);
+              ON_ClassArray<ON_Mesh>* out);
   void AppendInstance(int index, const ON_InstanceRef& ref, const ON_Xform* xform, const ON_Color& color, int depth,
-                      int top, ON_ClassArray<ON_Mesh>& out);
-  // The object's mesh in its own coordinates, uncoloured; null when it shows
-  // no surface or cannot be meshed (then listed).
-  std::unique_ptr<ON_Mesh> MakeMesh(int index);
-  // The same for a block's member, made once however often it is placed.
-  const ON_Mesh* MemberMesh(int index);
+                      int top, ON_ClassArray<ON_Mesh>* out);
+  // The mesh made for the object, counted in the report the first time it is
+  // used in each way.
+  const ON_Mesh* Use(int index, unsigned char use);
   int IndexOf(const ON_UUID& id);
   const ON_InstanceDefinition* Definition(const ON_UUID& id);
+  bool MissingDefinition(const ON_Object* object) {
+    const ON_InstanceRef* ref = ON_InstanceRef::Cast(object);
+    return ref && !Definition(ref->m_instance_definition_uuid);
+  }
 
   const ONX_Model& model_;
   const std::vector<bool>& shownLayers_;
   const VelDisplayMeshOptions& options_;
   const velocct::MeshSettings& settings_;
   VelDisplayMeshReport& rep_;
+  std::vector<Made> made_;
+  std::vector<unsigned char> wanted_, counted_;
   std::map<ON_UUID, int> objectById_;
   std::map<ON_UUID, int> definitionById_;
-  std::map<int, std::unique_ptr<ON_Mesh>> meshes_;
+  // The first walk goes into each definition once per depth: marking is the
+  // same however often a block is placed.
+  std::set<std::pair<const ON_InstanceDefinition*, int>> walked_;
   int instanceMeshes_ = 0;
   bool instanceLimitNoted_ = false;
 };
@@ -211,31 +304,87 @@ const ON_InstanceDefinition* DisplayMeshes::Definition(const ON_UUID& id) {
   return it == definitionById_.end() ? nullptr : &model_.m_idef_table[it->second];
 }
 
-std::unique_ptr<ON_Mesh> DisplayMeshes::MakeMesh(int index) {
-  const ON_Object* object = model_.m_object_table[index].m_object;
-  if (const ON_Mesh* m = ON_Mesh::Cast(object)) {
-    ++rep_.meshObjects;
-    return std::make_unique<ON_Mesh>(*m);
+void DisplayMeshes::MakeMeshes(int threads) {
+  // The first walk only marks what is wanted.
+  for (int i = 0; i < model_.m_object_table.Count(); ++i) Append(i, nullptr, nullptr, 0, i, nullptr);
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(wanted_.size()); ++i)
+    if (wanted_[i]) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return MeshingCost(model_.m_object_table[a].m_object) > MeshingCost(model_.m_object_table[b].m_object);
+  });
+  const int total = static_cast<int>(order.size());
+  std::atomic<int> next{0}, done{0};
+  const bool useStored = options_.bUseStoredMeshes != 0;
+  auto work = [&](bool reporting) {
+    for (int k; (k = next++) < total;) {
+      const int index = order[k];
+      try {
+        made_[index] = MakeMesh(model_, index, useStored, settings_);
+      } catch (const std::bad_alloc&) {
+        made_[index] = Made();
+        made_[index].notes.push_back(Describe(model_, index) + ": not enough memory to mesh it");
+      }
+      const int d = ++done;
+      if (reporting && options_.progress) options_.progress(options_.progressContext, d, total);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::min(threads, total); ++t) {
+    try {
+      helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the ones running do the rest
+    }
   }
-  if (!Shown(object)) return nullptr;
-  const ON_Extrusion* extrusion = ON_Extrusion::Cast(object);
-  const ON_Mesh* storedExtrusion = extrusion ? extrusion->Mesh(ON::render_mesh) : nullptr;
-  if (options_.bUseStoredMeshes && storedExtrusion && storedExtrusion->FaceCount() > 0) {
-    // An extrusion's stored render mesh covers the whole object.
-    ++rep_.storedMeshes;
-    return std::make_unique<ON_Mesh>(*storedExtrusion);
-  }
-  return BrepMesh(object, options_.bUseStoredMeshes != 0, settings_, Describe(model_, index), rep_);
+  work(true);
+  for (std::thread& t : helpers) t.join();
+  if (options_.progress && total > 0) options_.progress(options_.progressContext, total, total);
 }
 
-const ON_Mesh* DisplayMeshes::MemberMesh(int index) {
-  auto it = meshes_.find(index);
-  if (it == meshes_.end()) it = meshes_.emplace(index, MakeMesh(index)).first;
-  return it->second.get();
+const ON_Mesh* DisplayMeshes::Use(int index, unsigned char use) {
+  Made& made = made_[index];
+  if (!(counted_[index] & use)) {
+    counted_[index] |= use;
+    switch (made.source) {
+      case Made::Source::MeshObject: ++rep_.meshObjects; break;
+      case Made::Source::Stored: ++rep_.storedMeshes; break;
+      case Made::Source::Tessellated: ++rep_.tessellated; break;
+      case Made::Source::None: break;
+    }
+    rep_.unmeshed.insert(rep_.unmeshed.end(), made.notes.begin(), made.notes.end());
+  }
+  return made.mesh.get();
+}
+
+void DisplayMeshes::Show(int index, ON_ClassArray<ON_Mesh>& out) {
+  const ONX_Model_Object& mo = model_.m_object_table[index];
+  VelDisplayObject& o = rep_.objects[index];
+  const int before = out.Count();
+  Append(index, nullptr, nullptr, 0, index, &out);
+  o.meshes = out.Count() - before;
+  if (!mo.m_object) {
+    o.fate = VelDisplayObject::Fate::Empty;
+    return;
+  }
+  o.className = mo.m_object->ClassId()->ClassName();
+  o.name = static_cast<const char*>(ON_String(mo.m_attributes.m_name));
+  const int li = mo.m_attributes.m_layer_index;
+  o.layerIndex = li >= 0 && li < model_.m_layer_table.Count() ? li : -1;
+  o.color = DisplayColor(model_, mo.m_attributes, nullptr);
+  if (o.meshes > 0)
+    o.fate = VelDisplayObject::Fate::Shown;
+  else if (!Visible(shownLayers_, mo.m_attributes, false))
+    o.fate = mo.m_attributes.Mode() == ON::idef_object ? VelDisplayObject::Fate::BlockMember
+                                                       : VelDisplayObject::Fate::Hidden;
+  else if (Shown(mo.m_object) || MissingDefinition(mo.m_object))
+    o.fate = VelDisplayObject::Fate::NotMeshed;
+  else
+    o.fate = VelDisplayObject::Fate::NoSurface;
 }
 
 void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* parentColor, int depth, int top,
-                           ON_ClassArray<ON_Mesh>& out) {
+                           ON_ClassArray<ON_Mesh>* out) {
   const ONX_Model_Object& mo = model_.m_object_table[index];
   const bool member = depth > 0;
   if (!mo.m_object || !Visible(shownLayers_, mo.m_attributes, member)) return;
@@ -244,8 +393,13 @@ void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* par
     AppendInstance(index, *ref, xform, color, depth, top, out);
     return;
   }
-  std::unique_ptr<ON_Mesh> own;
-  const ON_Mesh* mesh = member ? MemberMesh(index) : (own = MakeMesh(index)).get();
+  const unsigned char use = member ? kMember : kTop;
+  if (!out) {  // the first walk
+    if (Shown(mo.m_object)) wanted_[index] |= use;
+    return;
+  }
+  if (!(wanted_[index] & use)) return;
+  const ON_Mesh* mesh = Use(index, use);
   if (!mesh) return;
   if (member && ++instanceMeshes_ > kMaxInstanceMeshes) {
     if (!instanceLimitNoted_)
@@ -254,25 +408,30 @@ void DisplayMeshes::Append(int index, const ON_Xform* xform, const ON_Color* par
     instanceLimitNoted_ = true;
     return;
   }
-  ON_Mesh& shown = out.AppendNew();
-  shown = *mesh;
+  ON_Mesh& shown = out->AppendNew();
+  if (!member && !(wanted_[index] & kMember))
+    shown = std::move(*made_[index].mesh);  // needed once: taken, not copied
+  else
+    shown = *mesh;
   if (xform) shown.Transform(*xform);
   if (!(ON_Mesh::Cast(mo.m_object) && shown.HasVertexColors())) Paint(shown, color);
   rep_.objectIndex.push_back(top);
 }
 
 void DisplayMeshes::AppendInstance(int index, const ON_InstanceRef& ref, const ON_Xform* xform, const ON_Color& color,
-                                   int depth, int top, ON_ClassArray<ON_Mesh>& out) {
+                                   int depth, int top, ON_ClassArray<ON_Mesh>* out) {
   const ON_InstanceDefinition* idef = Definition(ref.m_instance_definition_uuid);
   if (!idef) {
-    rep_.unmeshed.push_back(Describe(model_, index) + ": its block definition is missing");
+    if (out) rep_.unmeshed.push_back(Describe(model_, index) + ": its block definition is missing");
     return;
   }
   if (depth >= kMaxBlockNesting) {
-    rep_.unmeshed.push_back(Describe(model_, top) + ": blocks nested deeper than " + std::to_string(kMaxBlockNesting) +
-                            " levels are not shown");
+    if (out)
+      rep_.unmeshed.push_back(Describe(model_, top) + ": blocks nested deeper than " +
+                              std::to_string(kMaxBlockNesting) + " levels are not shown");
     return;
   }
+  if (!out && !walked_.emplace(idef, depth).second) return;
   const ON_Xform placed = xform ? *xform * ref.m_xform : ref.m_xform;
   for (int k = 0; k < idef->m_object_uuid.Count(); ++k) {
     const int member = IndexOf(idef->m_object_uuid[k]);
@@ -290,6 +449,13 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
     DestroyModel(model);
     return 0;
   }
+  ModelToDisplayMeshes(model, meshes, options, report);
+  DestroyModel(model);
+  return 1;
+}
+
+void Vel3DM::ModelToDisplayMeshes(const ONX_Model& model, ON_ClassArray<ON_Mesh>& meshes,
+                                  const VelDisplayMeshOptions& options, VelDisplayMeshReport* report) {
   VelDisplayMeshReport rep;
   ON_ClassArray<ON_Mesh> out;
   const int count = model.m_object_table.Count();
@@ -318,19 +484,21 @@ int Vel3DM::_3DMToDisplayMeshes(CString fileName, ON_ClassArray<ON_Mesh>& meshes
   settings.angle = options.angle > 0.0 && std::isfinite(options.angle) ? options.angle : 0.35;
   settings.tolerance = std::max(1e-7, 1e-9 * size);
 
+  rep.objects.resize(count);
+  rep.layers = LayerPaths(model);
+  const int threads =
+      std::max(1, options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency()));
+  settings.parallel = threads > 1;
   DisplayMeshes display(model, shownLayers, options, settings, rep);
-  for (int i = 0; i < count; ++i) {
-    display.Show(i, out);
-    if (options.progress) options.progress(options.progressContext, i + 1, count);
-  }
+  display.MakeMeshes(threads);
+  for (int i = 0; i < count; ++i) display.Show(i, out);
   // Surfaces of classes this reader passes over are named too, so none goes unnoticed.
   for (int k = 0; k < model.m_skipped_object_class_ids.Count(); ++k) {
     const char* name = SkippedSurfaceClass(model.m_skipped_object_class_ids[k]);
     if (name)
       rep.unmeshed.push_back(std::string(name) + " object (not read): " + name + " objects cannot be shown yet");
   }
-  DestroyModel(model);
-  meshes = out;
+  rep.notRead = model.m_skipped_object_count;
+  meshes = std::move(out);
   if (report) *report = std::move(rep);
-  return 1;
 }

@@ -107,23 +107,65 @@ bool AppendFace(const TopoDS_Face& face, ON_Mesh& mesh) {
     }
   }
   const int firstFace = mesh.m_F.Count();
+  // A triangle whose corners turn against the surface's normal at its middle
+  // is folded over: BRepMesh leaves such thin triangles where a surface bends
+  // sharply (near poles and seams). Each is cut in three at the surface's
+  // point over its middle, as often as needed up to a few times; its edges,
+  // shared with its neighbours, stay as they are.
+  const bool canUnfold = tri->HasUVNodes() && !surface.IsNull();
+  std::vector<gp_XY> uv;
+  if (canUnfold) {
+    uv.reserve(n);
+    for (int i = 1; i <= n; ++i) uv.push_back(tri->UVNode(i).XY());
+  }
+  struct Pending {
+    int v[3];  // vertex numbers from 0, in the surface's turn
+    int depth;
+  };
+  std::vector<Pending> pending;
   for (int i = 1; i <= tri->NbTriangles(); ++i) {
     int a, b, c;
     tri->Triangle(i).Get(a, b, c);
-    if (reversed) std::swap(b, c);
-    // Triangles fanned out of a pole have two corners on it: nothing to draw.
-    const ON_3fPoint &pa = mesh.m_V[base + a - 1], &pb = mesh.m_V[base + b - 1], &pc = mesh.m_V[base + c - 1];
-    auto same = [](const ON_3fPoint& p, const ON_3fPoint& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
-    if (same(pa, pb) || same(pb, pc) || same(pc, pa)) continue;
-    ON_MeshFace f;
-    f.vi[0] = base + a - 1;
-    f.vi[1] = base + b - 1;
-    f.vi[2] = f.vi[3] = base + c - 1;
-    mesh.m_F.Append(f);
+    pending.push_back({{a - 1, b - 1, c - 1}, 0});
+    while (!pending.empty()) {
+      const Pending t = pending.back();
+      pending.pop_back();
+      const int* v = t.v;
+      // Triangles fanned out of a pole have two corners on it: nothing to draw.
+      const ON_3fPoint &pa = mesh.m_V[base + v[0]], &pb = mesh.m_V[base + v[1]], &pc = mesh.m_V[base + v[2]];
+      auto same = [](const ON_3fPoint& p, const ON_3fPoint& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+      if (same(pa, pb) || same(pb, pc) || same(pc, pa)) continue;
+      if (canUnfold && t.depth < 3) {
+        const gp_XY mid = (uv[v[0]] + uv[v[1]] + uv[v[2]]) / 3.0;
+        gp_Dir d;
+        const ON_3dVector turn = ON_CrossProduct(ON_3dPoint(pb) - ON_3dPoint(pa), ON_3dPoint(pc) - ON_3dPoint(pa));
+        if (GeomLib::NormEstim(surface, gp_Pnt2d(mid), 1e-7, d) <= 1) {
+          d.Transform(sloc.Transformation());
+          if (turn.x * d.X() + turn.y * d.Y() + turn.z * d.Z() < 0.0) {
+            const gp_Pnt p = surface->Value(mid.X(), mid.Y()).Transformed(sloc.Transformation());
+            const int m = mesh.m_V.Count() - base;
+            mesh.m_V.Append(
+                ON_3fPoint(static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())));
+            uv.push_back(mid);
+            if (normalsOk) {
+              if (reversed) d.Reverse();
+              normals.emplace_back(static_cast<float>(d.X()), static_cast<float>(d.Y()), static_cast<float>(d.Z()));
+            }
+            for (int k = 0; k < 3; ++k) pending.push_back({{v[k], v[(k + 1) % 3], m}, t.depth + 1});
+            continue;
+          }
+        }
+      }
+      ON_MeshFace f;
+      f.vi[0] = base + v[0];
+      f.vi[1] = base + (reversed ? v[2] : v[1]);
+      f.vi[2] = f.vi[3] = base + (reversed ? v[1] : v[2]);
+      mesh.m_F.Append(f);
+    }
   }
   if (!normalsOk) {
     // Normals of the face's own triangles, averaged at its nodes.
-    normals.assign(n, ON_3fVector(0.0f, 0.0f, 0.0f));
+    normals.assign(mesh.m_V.Count() - base, ON_3fVector(0.0f, 0.0f, 0.0f));
     for (int i = firstFace; i < mesh.m_F.Count(); ++i) {
       const ON_MeshFace& f = mesh.m_F[i];
       const ON_3dPoint p0 = mesh.m_V[f.vi[0]], p1 = mesh.m_V[f.vi[1]], p2 = mesh.m_V[f.vi[2]];
@@ -171,7 +213,8 @@ double OwnSize(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why, int* failedFaces) {
+int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why, int* failedFaces,
+             std::vector<int>* faceOfTriangle) {
   if (failedFaces) *failedFaces = 0;
   std::string problem = CheckBrep(brep);
   if (!problem.empty()) {
@@ -203,7 +246,7 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
     params.Deflection = chordal;
     params.Angle = settings.angle > 0.0 ? settings.angle : 0.35;
     params.Relative = Standard_False;
-    params.InParallel = Standard_False;
+    params.InParallel = settings.parallel ? Standard_True : Standard_False;
     params.MinSize = std::max(chordal * 1e-3, settings.tolerance);
     Handle(Deadline) deadline = new Deadline(settings.timeLimit);
     // A face left with a gap or without triangles is meshed again, the whole
@@ -227,15 +270,19 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
       if (failed == 0) break;
     }
     ON_Mesh out;
+    std::vector<int> faceOf;
     int meshed = 0;
     failed = 0;
     params.Deflection = chordal;
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    // The shape's faces are the brep's, in order.
+    int fi = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next(), ++fi) {
       const TopoDS_Face& face = TopoDS::Face(ex.Current());
       if (AppendFace(face, out) || AppendRepaired(face, params, 0.01 * chordal, out))
         ++meshed;
       else
         ++failed;
+      if (faceOfTriangle) faceOf.resize(out.m_F.Count(), fi);
     }
     if (failedFaces) *failedFaces = failed;
     if (meshed == 0) {
@@ -243,6 +290,7 @@ int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, s
       return 0;
     }
     mesh = std::move(out);
+    if (faceOfTriangle) *faceOfTriangle = std::move(faceOf);
     return meshed;
   } catch (const Standard_Failure& e) {
     *why = std::string("the mesher failed (") + e.DynamicType()->Name() +

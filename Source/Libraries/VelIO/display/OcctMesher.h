@@ -5,6 +5,7 @@
 #include "opennurbs.h"
 
 #include <string>
+#include <vector>
 
 namespace velocct {
 
@@ -14,6 +15,7 @@ struct MeshSettings {
   double angle = 0.35;           // largest angle between neighbouring triangle normals, radians
   double tolerance = 1e-6;       // smallest vertex and edge tolerance given to the shape
   double timeLimit = 120.0;      // seconds one brep may take before the mesher is stopped
+  bool parallel = false;         // the faces of one brep on several threads (the same triangles)
 };
 
 // Every face of the brep tessellated into `mesh` (replaced): triangles oriented
@@ -23,8 +25,9 @@ struct MeshSettings {
 // gives nothing for is mended by ShapeFix and meshed on its own (its edges may
 // then not match its neighbours'). Returns the number of faces meshed; 0 with
 // the reason in *why when the brep is damaged, the mesher failed or gave
-// nothing. `failedFaces` gets the faces left without triangles.
+// nothing. `failedFaces` gets the faces left without triangles;
+// `faceOfTriangle`, when given, the brep face (index into m_F) of each mesh face.
 int MeshBrep(const ON_Brep& brep, const MeshSettings& settings, ON_Mesh& mesh, std::string* why,
-             int* failedFaces = nullptr);
+             int* failedFaces = nullptr, std::vector<int>* faceOfTriangle = nullptr);
 
 }  // namespace velocct

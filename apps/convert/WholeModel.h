@@ -1,0 +1,33 @@
+// A 3DM model into a mesh format whole: breps, surfaces and extrusions by the
+// library's display meshes, block instances expanded, hidden objects left out,
+// each object's name and colour kept where the format has them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Conversion.h"
+#include "Summary.h"
+
+// Converts the model `in` into `out` (STL, OBJ, RP, DXF, or a 3DM file of
+// meshes). With `perObject` / `perLayer` one more file per object / layer is
+// written beside `out`. The summary says what was written and left out; a model
+// whose objects give nothing to write fails unless `allowEmpty`.
+bool ConvertWholeModel(const std::string& in, const std::string& out, Format to, const ConvertSettings& settings,
+                       ConversionSummary& summary, std::string& error);
+
+// The objects of a 3DM model by kind (block members left to their blocks), for
+// the summaries of conversions through the library's calls: the input's count,
+// and those of kinds other than `kept` as left out, with `why`. `counts`, when
+// given, gets every kind's count.
+bool SummarizeModel(const std::string& in, const std::vector<std::string>& kept, const std::string& why,
+                    ConversionSummary& summary, std::string& error,
+                    std::map<std::string, long long>* counts = nullptr);
+
+// "STL" for Format::STL.
+std::string Upper(const char* name);
+
+// A name made safe as part of a file name: no folder separators, controls or
+// characters other systems refuse, no leading dot, at most 100 bytes.
+std::string SafeFileName(const std::string& name);
