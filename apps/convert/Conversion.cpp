@@ -108,11 +108,11 @@ namespace {
 // A 3DM file written again in another version, every table kept.
 bool Rewrite3DM(const std::string& in, const std::string& out, int version, ConversionSummary& summary,
                 std::string& error) {
-  std::map<std::string, long long> kinds;
-  if (!SummarizeModel(in, {}, "", summary, error, &kinds)) return false;
-  for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
   ONX_Model model;
-  if (!Vel3DM::ReadModelFile(in.c_str(), model)) return (error = "Unable to read 3DM file", false);
+  if (!ReadModel(in, model, error)) return false;
+  std::map<std::string, long long> kinds;
+  SummarizeModel(model, {}, "", summary, &kinds);
+  for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
   model.Polish();  // ids and indices older versions leave unset, as writing requires
   ON_wString report;
   ON_TextLog log(report);

@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads the model, keeping the reader's reason for a refused file.
-bool ReadModel(const std::string& in, ONX_Model& model, std::string& error) {
-  Vel3DM::SetError("");
-  if (Vel3DM::ReadModelFile(in.c_str(), model)) return true;
-  error = "Unable to read 3DM file\n  " + Text(Vel3DM::GetReadFailure());
-  return false;
-}
-
 // Kinds the DXF writer takes beside meshes.
 bool DxfTakes(const ON_Object* object) {
   return ON_Point::Cast(object) || ON_PointCloud::Cast(object) || ON_Curve::Cast(object);
@@ -230,6 +222,13 @@ void Summarize(const ONX_Model& model, const ModelMeshes& m, Format to, Conversi
 
 }  // namespace
 
+bool ReadModel(const std::string& in, ONX_Model& model, std::string& error) {
+  Vel3DM::SetError("");
+  if (Vel3DM::ReadModelFile(in.c_str(), model)) return true;
+  error = "Unable to read 3DM file\n  " + Text(Vel3DM::GetReadFailure());
+  return false;
+}
+
 std::string Upper(const char* name) {
   std::string s(name);
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -302,10 +301,8 @@ bool ConvertWholeModel(const std::string& in, const std::string& out, Format to,
   return true;
 }
 
-bool SummarizeModel(const std::string& in, const std::vector<std::string>& kept, const std::string& why,
-                    ConversionSummary& summary, std::string& error, std::map<std::string, long long>* counts) {
-  ONX_Model model;
-  if (!ReadModel(in, model, error)) return false;
+void SummarizeModel(const ONX_Model& model, const std::vector<std::string>& kept, const std::string& why,
+                    ConversionSummary& summary, std::map<std::string, long long>* counts) {
   long long held = model.m_skipped_object_count;
   for (int i = 0; i < model.m_object_table.Count(); ++i) {
     const ONX_Model_Object& mo = model.m_object_table[i];
@@ -318,5 +315,12 @@ bool SummarizeModel(const std::string& in, const std::vector<std::string>& kept,
   if (model.m_skipped_object_count > 0)
     summary.LeftOut("object", model.m_skipped_object_count, "of classes this reader does not read");
   summary.InputHeld(held);
+}
+
+bool SummarizeModel(const std::string& in, const std::vector<std::string>& kept, const std::string& why,
+                    ConversionSummary& summary, std::string& error, std::map<std::string, long long>* counts) {
+  ONX_Model model;
+  if (!ReadModel(in, model, error)) return false;
+  SummarizeModel(model, kept, why, summary, counts);
   return true;
 }

@@ -24,6 +24,12 @@ bool ConvertWholeModel(const std::string& in, const std::string& out, Format to,
 bool SummarizeModel(const std::string& in, const std::vector<std::string>& kept, const std::string& why,
                     ConversionSummary& summary, std::string& error,
                     std::map<std::string, long long>* counts = nullptr);
+void SummarizeModel(const ONX_Model& model, const std::vector<std::string>& kept, const std::string& why,
+                    ConversionSummary& summary, std::map<std::string, long long>* counts = nullptr);
+
+// Reads a 3DM model; on failure the library's text and, on the next line, the
+// reader's reason for refusing the file.
+bool ReadModel(const std::string& in, ONX_Model& model, std::string& error);
 
 // "STL" for Format::STL.
 std::string Upper(const char* name);

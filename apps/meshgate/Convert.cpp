@@ -134,6 +134,10 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
     std::map<std::string, long long> kinds;
     if (SummarizeModel(options.model, {"mesh"}, "--meshes-only takes mesh objects only", summary, error, &kinds))
       summary.Wrote("mesh", kinds["mesh"]);
+    if (summary.EmptyResult() && !options.allowEmpty) {
+      std::fprintf(stderr, "meshgate: %s: %s\n", options.model.c_str(), summary.EmptyResultText().c_str());
+      return 1;
+    }
   }
 
   CommandLineDriver driver(model);

@@ -1,4 +1,5 @@
 #include "Info.h"
+#include "WholeModel.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -132,8 +133,7 @@ void AddMeshes(Report& report, const ON_ClassArray<ON_Mesh>& meshes) {
 
 bool Info3DM(const std::string& file, Report& report, std::string& error) {
   ONX_Model model;
-  if (!Vel3DM::ReadModelFile(file.c_str(), model))
-    return (error = "Unable to read 3DM file\n  " + std::string(Vel3DM::GetReadFailure().GetString()), false);
+  if (!ReadModel(file, model, error)) return false;
   report.Add("version", model.m_3dm_file_version);
   report.Add("objects", model.m_object_table.Count());
   std::map<std::string, long long> classes;

@@ -1,7 +1,8 @@
 // Whole-model display meshes on the corpus models with the most brep faces:
 // tessellation time per face and per million triangles, stored meshes, the
 // time against reading the model alone, and the share of the whole meshgate
-// run (model to 3D PDF) that the meshes take.
+// run (model to 3D PDF) that the meshes take; and, by the clock, meshing on one
+// core against every core (the untrimmed-surfaces models and the largest).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -9,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Vel3DM.h"
@@ -66,6 +69,63 @@ std::vector<Model> LargestBrepModels(size_t count) {
   if (models.size() > count) models.resize(count);
   for (Model& m : models) m.readSeconds = ReadSeconds(m.path);
   return models;
+}
+
+// The models of untrimmed surfaces: many NURBS faces, the case meshing on
+// every core is measured on first.
+std::vector<Model> UntrimmedSurfaceModels() {
+  std::vector<Model> models;
+  const fs::path dir = fs::path(VEL_REPO_DIR).parent_path() / "shared" / "corpus" / "3dm";
+  for (const char* name : {"v1/v1_UntrimmedSurfaces.3dm", "v2/v2_UntrimmedSurfaces.3dm", "v3/v3_UntrimmedSurfaces.3dm"}) {
+    ONX_Model model;
+    const fs::path path = dir / name;
+    if (!model.Read(path.c_str())) continue;
+    Model m{path.string(), path.filename().string()};
+    for (int i = 0; i < model.m_object_table.Count(); ++i) {
+      const ON_Object* o = model.m_object_table[i].m_object;
+      if (const ON_Brep* b = ON_Brep::Cast(o)) m.faces += b->FaceCount();
+      else if (ON_Surface::Cast(o)) ++m.faces;
+    }
+    m.readSeconds = ReadSeconds(m.path);
+    models.push_back(m);
+  }
+  return models;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Tessellation on one core and on every core, by the clock: the time per face
+// and per million triangles of each, and their ratio.
+void Cores(benchmark::State& state, const Model& m) {
+  double seconds[2] = {0, 0};
+  long triangles = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      VelDisplayMeshOptions options;
+      options.bUseStoredMeshes = 0;
+      options.threads = k == 0 ? 1 : 0;
+      ON_ClassArray<ON_Mesh> meshes;
+      const double t0 = WallSeconds();
+      Vel3DM::_3DMToDisplayMeshes(m.path.c_str(), meshes, options, nullptr);
+      seconds[k] += WallSeconds() - t0 - m.readSeconds;
+      triangles = 0;
+      for (int i = 0; i < meshes.Count(); ++i) triangles += meshes[i].TriangleCount() + 2 * meshes[i].QuadCount();
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double one = seconds[0] / n, all = seconds[1] / n;
+  state.counters["faces"] = m.faces;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["ms_per_face_1"] = 1e3 * one / std::max(1, m.faces);
+  state.counters["ms_per_face_all"] = 1e3 * all / std::max(1, m.faces);
+  if (triangles) {
+    state.counters["s_per_Mtri_1"] = one / (triangles * 1e-6);
+    state.counters["s_per_Mtri_all"] = all / (triangles * 1e-6);
+  }
+  state.counters["all_over_1"] = all / one;
 }
 
 // Processor time per call of the default meshing (stored meshes used), by model,
@@ -132,7 +192,14 @@ void Meshgate(benchmark::State& state, const Model& m) {
 }
 
 void Register() {
-  for (const Model& m : LargestBrepModels(5)) {
+  const std::vector<Model> largest = LargestBrepModels(5);
+  std::vector<Model> cores = UntrimmedSurfaceModels();
+  cores.insert(cores.end(), largest.begin(), largest.end());
+  for (const Model& m : cores)
+    benchmark::RegisterBenchmark(("Cores/" + m.name).c_str(), [m](benchmark::State& s) { Cores(s, m); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+  for (const Model& m : largest) {
     benchmark::RegisterBenchmark(("Tessellate/" + m.name).c_str(), [m](benchmark::State& s) { Mesh(s, m, 0); })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);

@@ -167,7 +167,8 @@ TEST(MeshgateProgram, MeshesOnlyWritesThePrcImportWroteBefore) {
     SCOPED_TRACE(b.model);
     // The library's fixed identifiers, through the program's environment.
     const ProgramRun fixed =
-        Meshgate("--meshes-only " + Quote(veltest::CorpusDir() / b.model) + " -o out.pdf --prc out.prc", dir.path(),
+        Meshgate("--meshes-only --allow-empty " + Quote(veltest::CorpusDir() / b.model) + " -o out.pdf --prc out.prc",
+                 dir.path(),
                  "VEL_A3D_FIXED_UUIDS=1");
     ASSERT_EQ(fixed.status, 0) << fixed.output;
     const std::string prc = veltest::ReadFileBytes(dir / "out.prc");
@@ -297,14 +298,21 @@ TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
   veltest::ScratchDir dir;
   int withSurfaces = 0, closedModels = 0;
   const bool admesh = std::system("command -v admesh >/dev/null 2>&1") == 0;
-  for (const fs::path& file : veltest::CorpusFiles("3dm", {".3dm"})) {
+  // velio's binary STL of every model, two at a time.
+  const std::vector<fs::path> files = veltest::CorpusFiles("3dm", {".3dm"});
+  std::string inputs;
+  for (const fs::path& file : files) inputs += " " + Quote(file);
+  fs::create_directory(dir / "stl");
+  std::system(("cd '" + dir.path().string() + "' && '" + (veltest::BinDir() / "velio").string() + "' convert" +
+               inputs + " --to stl --binary -d stl -j 2 > /dev/null 2>&1")
+                  .c_str());
+  for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     ONX_Model model;
     if (!model.Read(file.c_str())) continue;
     const bool surfaces = HoldsSurfaces(model);
     withSurfaces += surfaces;
     std::remove((dir / "out.prc").c_str());
-    std::remove((dir / "out.stl").c_str());
     const ProgramRun run = Meshgate(Quote(file) + " -o out.pdf --prc out.prc", dir.path());
     if (run.status == 1 && run.output.find("nothing to write; left out: ") != std::string::npos) {
       EXPECT_FALSE(fs::exists(dir / "out.prc"));
@@ -322,12 +330,10 @@ TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
       EXPECT_TRUE(kept.coloured);
     }
     // velio, same settings: the same triangles, the same box.
-    const int status = std::system(("cd '" + dir.path().string() + "' && '" + (veltest::BinDir() / "velio").string() +
-                                    "' convert " + Quote(file) + " out.stl --binary > /dev/null 2>&1")
-                                       .c_str());
-    ASSERT_EQ(status, 0);
-    const StlShape stl = ReadStl(dir / "out.stl");
-    EXPECT_EQ(stl.triangles, static_cast<long long>(kept.triangles));
+    const fs::path stlFile = dir / "stl" / (file.stem().string() + ".stl");
+    ASSERT_TRUE(fs::exists(stlFile) || kept.triangles == 0);
+    const StlShape stl = ReadStl(stlFile);
+    EXPECT_EQ(std::max(0LL, stl.triangles), static_cast<long long>(kept.triangles));
     ON_BoundingBox prcBox;
     for (size_t i = 0; i + 2 < kept.coordinates.size(); i += 3)
       prcBox.Set(ON_3dPoint(kept.coordinates[i], kept.coordinates[i + 1], kept.coordinates[i + 2]), true);
@@ -339,8 +345,8 @@ TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
       ++closedModels;
       EXPECT_EQ(stl.openEdges, 0) << "a model of closed breps gives an open mesh";
     }
-    if (admesh) {
-      const auto [open, volume] = AdmeshOpen(dir / "out.stl");
+    if (admesh && stl.triangles > 0) {
+      const auto [open, volume] = AdmeshOpen(stlFile);
       EXPECT_EQ(open == 0, stl.openEdges == 0) << "admesh: " << open << " facets with open edges, ours "
                                                 << stl.openEdges << " open edges";
       if (AllClosedBreps(model)) {

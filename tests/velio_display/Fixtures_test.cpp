@@ -307,17 +307,18 @@ TEST(DisplayFixtures, DamagedBrepInAFileIsListedAndTheRestShown) {
   objects.emplace_back(bad.release());
   objects.emplace_back(PlaneWithHoles({}));
   WriteModel(dir / "m.3dm", std::move(objects));
-  int calls = 0;
+  int last = 0;  // objects are meshed side by side: the count shown grows, and ends at the total
   VelDisplayMeshOptions options;
   options.tolerance = kTol;
-  options.progressContext = &calls;
+  options.progressContext = &last;
   options.progress = [](void* context, int done, int total) {
-    EXPECT_EQ(done, ++*static_cast<int*>(context));
+    EXPECT_GT(done, *static_cast<int*>(context));
+    *static_cast<int*>(context) = done;
     EXPECT_EQ(total, 2);
   };
   const Display d = MeshFile(dir / "m.3dm", options);
   ASSERT_EQ(d.rc, 1);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(last, 2);
   ASSERT_EQ(d.meshes.Count(), 1);
   EXPECT_EQ(d.report.objectIndex, std::vector<int>{1});
   ASSERT_EQ(d.report.unmeshed.size(), 1u);

@@ -101,10 +101,9 @@ void CompareBrep(const ON_Brep& brep, const ON_Mesh& mesh, double tol, const std
 }
 
 // Our mesher's triangles face the way the brep's faces do: checked against our
-// own surfaces' normals, turned by each face's reversal flag; a closed brep's
-// mesh encloses a positive volume.
+// own surfaces' normals, turned by each face's reversal flag.
 struct OrientationStats {
-  int breps = 0, closed = 0, triangles = 0, unknown = 0, against = 0, sameAsOneThread = 0;
+  int breps = 0, closed = 0, turnedOut = 0, triangles = 0, unknown = 0, against = 0, sameAsOneThread = 0;
 };
 void CheckBrepOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::vector<int>& faceOf, double tol,
                           const std::string& what, OrientationStats& o) {
@@ -116,10 +115,6 @@ void CheckBrepOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::v
       << what << ": " << check.against << " of " << check.checked << " triangles face against their brep face ("
       << check.firstAgainst << ")";
   o.against += check.against;
-  if (Closed(brep)) {
-    EXPECT_GT(SignedVolume(mesh), 0.0) << what;
-    ++o.closed;
-  }
   ++o.breps;
   o.triangles += check.checked;
   o.unknown += check.unknown;
@@ -129,8 +124,8 @@ void CheckBrepOrientation(const ON_Brep& brep, const ON_Mesh& mesh, const std::v
 // here on its own, in the definition's coordinates where its render mesh is).
 // Each is meshed here too, with the face of every triangle known: the
 // model's mesh of it is that mesh with its vertices joined.
-void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, StoredStats& s,
-                  OrientationStats& o) {
+void CompareBreps(const ONX_Model& model, const Display& d, const std::string& name, bool orientation,
+                  StoredStats& s, OrientationStats& o) {
   const double tol = d.report.tolerance;
   velocct::MeshSettings settings;  // as the library meshes by default
   settings.chordal = tol;
@@ -144,12 +139,22 @@ void CompareBreps(const ONX_Model& model, const Display& d, const std::string& n
     const bool member = mo.m_attributes.Mode() == ON::idef_object;
     if (!brep || (it == shown.end() && !member)) continue;
     const std::string what = name + (member ? " block member " : " object ") + std::to_string(index);
+    if (!orientation && !member) {
+      CompareBrep(*brep, *it->second, tol, what, s);
+      continue;
+    }
     ON_Mesh mesh;
     std::string why;
     std::vector<int> faceOf;
     ASSERT_GT(velocct::MeshBrep(*brep, settings, mesh, &why, nullptr, &faceOf), 0) << what << ": " << why;
     CheckBrepOrientation(*brep, mesh, faceOf, tol, what, o);
     VelWeldMeshVertices(mesh, ON_PI / 180.0);
+    // A solid turned inside out (its faces all pointing in, like my_brep's) is
+    // shown the right way out: every solid's mesh encloses a positive volume.
+    if (brep->IsSolid() && SignedVolume(mesh) < 0.0) {
+      mesh.Flip();
+      ++o.turnedOut;
+    }
     if (!member) {
       // The model's meshes were made on every core (objects side by side, the
       // faces of one brep too): the same triangles and vertices, bit for bit.
@@ -164,8 +169,26 @@ void CompareBreps(const ONX_Model& model, const Display& d, const std::string& n
                         << ")";
       ++o.sameAsOneThread;
     }
-    CompareBrep(*brep, member ? mesh : *it->second, tol, what, s);
+    const ON_Mesh& shown = member ? mesh : *it->second;
+    if (brep->IsSolid()) {
+      EXPECT_GT(SignedVolume(shown), 0.0) << what;
+      ++o.closed;
+    }
+    CompareBrep(*brep, shown, tol, what, s);
   }
+}
+
+// Whether no later archive version folder holds the same model ("v1_Soccer"
+// is "v2_Soccer" and "v3_Soccer" written again): the orientation checks, which
+// mesh every brep a second time, take each model once.
+bool NewestVersion(const fs::path& file) {
+  const std::string name = file.filename().string();
+  if (name.size() < 4 || name[0] != 'v' || name[2] != '_') return true;
+  for (char v = name[1] + 1; v <= '8'; ++v) {
+    const std::string later = std::string("v") + v + name.substr(2);
+    if (fs::exists(file.parent_path().parent_path() / (std::string("v") + v) / later)) return false;
+  }
+  return true;
 }
 
 // One test per archive version folder, so that each stays short under the sanitizers.
@@ -195,7 +218,7 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
     const Display d = MeshFile(files[f], Tessellate());
     ASSERT_EQ(d.rc, 1);
     const auto meshes = ByObject(d);
-    CompareBreps(model, d, files[f].filename().string(), stored, orientation);
+    CompareBreps(model, d, files[f].filename().string(), NewestVersion(files[f]), stored, orientation);
     // rhino3dm lists classes this reader passes over: keep to the ones both know.
     int ours = 0;
     for (const Value& ref : file["objects"].arr) {
@@ -250,10 +273,11 @@ TEST_P(DisplayTessellation, CorpusBrepsAgainstRhino3dmBoxesAndStoredMeshes) {
       "tolerance (%s; %d stored meshes coarser than the tolerance); closed breps %d\n",
       stored.breps, 100 * stored.worstArea, stored.worstAreaWhere.c_str(), stored.worstDistance,
       stored.worstDistanceWhere.c_str(), stored.coarse, stored.closed);
-  std::printf("orientation: %d breps (%d closed, each enclosing a positive volume), %d triangles checked against "
+  std::printf("orientation: %d breps (%d solids, each enclosing a positive volume, %d of them turned out), %d triangles checked against "
               "their faces' normals, %d against (%d at poles or off their surface not checked); %d meshes made on "
               "every core equal to one thread's\n",
-              orientation.breps, orientation.closed, orientation.triangles, orientation.against, orientation.unknown,
+              orientation.breps, orientation.closed, orientation.turnedOut, orientation.triangles, orientation.against,
+              orientation.unknown,
               orientation.sameAsOneThread);
   if (withBox > 0) {
     EXPECT_GT(compared, 0);

@@ -117,6 +117,26 @@ bool Shown(const ON_Object* object) {
 // the same point of a tangent edge.
 constexpr double kWeldAngle = ON_PI / 180.0;
 
+// Six times the volume the mesh's triangles enclose: positive when they face outwards.
+double EnclosedVolume(const ON_Mesh& mesh) {
+  double six = 0.0;
+  for (int i = 0; i < mesh.m_F.Count(); ++i) {
+    const ON_MeshFace& f = mesh.m_F[i];
+    const ON_3dVector a(mesh.Vertex(f.vi[0])), b(mesh.Vertex(f.vi[1])), c(mesh.Vertex(f.vi[2]));
+    six += ON_DotProduct(a, ON_CrossProduct(b, c));
+    if (f.IsQuad()) six += ON_DotProduct(a, ON_CrossProduct(c, ON_3dVector(mesh.Vertex(f.vi[3]))));
+  }
+  return six;
+}
+
+// Whether an edge of the mesh (its vertices joined by place) has one face only.
+bool HasOpenEdges(const ON_Mesh& mesh) {
+  const ON_MeshTopology& top = mesh.Topology();
+  for (int i = 0; i < top.m_tope.Count(); ++i)
+    if (top.m_tope[i].m_topf_count == 1) return true;
+  return false;
+}
+
 // What meshing one object gave: its mesh in its own coordinates, uncoloured,
 // and the lines it adds to the report.
 struct Made {
@@ -141,7 +161,14 @@ Made BrepMesh(const ON_Object* object, bool useStored, const velocct::MeshSettin
     made.notes.push_back(what + ": no brep form");
     return made;
   }
+  const bool solid = brep->IsSolid();
   if (useStored) made.mesh = StoredMesh(*brep);
+  if (made.mesh && solid) {
+    // A solid's mesh must be closed: stored meshes that leave gaps between
+    // its faces (as files from older versions often hold) are not used.
+    VelWeldMeshVertices(*made.mesh, kWeldAngle);
+    if (HasOpenEdges(*made.mesh)) made.mesh.reset();
+  }
   if (made.mesh) {
     made.source = Made::Source::Stored;
   } else {
@@ -160,6 +187,10 @@ Made BrepMesh(const ON_Object* object, bool useStored, const velocct::MeshSettin
     made.source = Made::Source::Tessellated;
   }
   VelWeldMeshVertices(*made.mesh, kWeldAngle);
+  // A solid whose faces all point inwards (turned inside out, as some programs
+  // write them) is shown the right way out: slicers refuse inward-facing
+  // solids and viewers shade them dark.
+  if (solid && EnclosedVolume(*made.mesh) < 0.0) made.mesh->Flip();
   return made;
 }
 
@@ -315,6 +346,10 @@ void DisplayMeshes::MakeMeshes(int threads) {
   });
   const int total = static_cast<int>(order.size());
   std::atomic<int> next{0}, done{0};
+  int reported = 0;  // the progress shown grows, and ends at the total
+  auto report = [&](int d) {
+    if (options_.progress && d > reported) options_.progress(options_.progressContext, reported = d, total);
+  };
   const bool useStored = options_.bUseStoredMeshes != 0;
   auto work = [&](bool reporting) {
     for (int k; (k = next++) < total;) {
@@ -326,7 +361,7 @@ void DisplayMeshes::MakeMeshes(int threads) {
         made_[index].notes.push_back(Describe(model_, index) + ": not enough memory to mesh it");
       }
       const int d = ++done;
-      if (reporting && options_.progress) options_.progress(options_.progressContext, d, total);
+      if (reporting) report(d);
     }
   };
   std::vector<std::thread> helpers;
@@ -339,7 +374,7 @@ void DisplayMeshes::MakeMeshes(int threads) {
   }
   work(true);
   for (std::thread& t : helpers) t.join();
-  if (options_.progress && total > 0) options_.progress(options_.progressContext, total, total);
+  report(total);
 }
 
 const ON_Mesh* DisplayMeshes::Use(int index, unsigned char use) {

@@ -109,6 +109,16 @@ bool ParseLeadingInteger(std::string_view token, long long& value) {
   return true;
 }
 
+void AppendTriple(std::string& out, const char* key, double x, double y, double z) {
+  out += key;
+  AppendFixed(out, x);
+  out += ' ';
+  AppendFixed(out, y);
+  out += ' ';
+  AppendFixed(out, z);
+  out += '\n';
+}
+
 void AppendFixed(std::string& out, double value) {
   // Large enough for every double in fixed notation with six decimals.
   char text[400];

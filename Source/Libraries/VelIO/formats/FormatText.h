@@ -236,6 +236,8 @@ void AppendFixed(std::string& out, double value);
 std::string FormatFixed6(double value);
 // Appends a decimal integer.
 void AppendInteger(std::string& out, long long value);
+// Appends a line of a key and three such numbers: "v 1.000000 2.000000 3.000000\n".
+void AppendTriple(std::string& out, const char* key, double x, double y, double z);
 
 // An output file written through a large buffer. Every failure (short write,
 // flush or close error) is remembered, so that Close() tells whether the whole

@@ -312,24 +312,15 @@ int VelOBJ::WriteMTLFile(CString objFileName, const ON_SimpleArray<ON_Color>& co
   }
   std::string& b = out.Buffer();
   b += kMtlHeader;
-  const auto triple = [&b](const char* key, double x, double y, double z) {
-    b += key;
-    velio::AppendFixed(b, x);
-    b += ' ';
-    velio::AppendFixed(b, y);
-    b += ' ';
-    velio::AppendFixed(b, z);
-    b += '\n';
-  };
   for (int i = 0; i < colors.Count(); ++i) {
     const ON_Color& c = colors[i];
     b += "\nnewmtl Material";
     velio::AppendInteger(b, i + 1);
     b += '\n';
-    triple("Ka ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
-    triple("Kd ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
-    triple("Ks ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
-    triple("Tf ", c.FractionAlpha(), c.FractionAlpha(), c.FractionAlpha());
+    velio::AppendTriple(b, "Ka ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
+    velio::AppendTriple(b, "Kd ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
+    velio::AppendTriple(b, "Ks ", c.FractionRed(), c.FractionGreen(), c.FractionBlue());
+    velio::AppendTriple(b, "Tf ", c.FractionAlpha(), c.FractionAlpha(), c.FractionAlpha());
     // ON_Color alpha is transparency (0 = opaque); "d" is opacity.
     b += "d ";
     velio::AppendFixed(b, 1.0 - c.FractionAlpha());

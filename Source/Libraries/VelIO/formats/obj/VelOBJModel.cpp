@@ -37,16 +37,6 @@ struct PointHash {
   }
 };
 
-void AppendTriple(std::string& b, const char* key, float x, float y, float z) {
-  b += key;
-  velio::AppendFixed(b, x);
-  b += ' ';
-  velio::AppendFixed(b, y);
-  b += ' ';
-  velio::AppendFixed(b, z);
-  b += '\n';
-}
-
 }  // namespace
 
 bool VelWriteOBJModel(const std::vector<VelNamedMesh>& meshes, const char* fileName, bool materials,
@@ -93,14 +83,14 @@ bool VelWriteOBJModel(const std::vector<VelNamedMesh>& meshes, const char* fileN
       const auto [it, isNew] = index.emplace(PointKey{{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}}, positions + 1);
       if (isNew) {
         ++positions;
-        AppendTriple(b, "v ", p.x, p.y, p.z);
+        velio::AppendTriple(b, "v ", p.x, p.y, p.z);
         out.MaybeFlush();
       }
       position[i] = it->second;
     }
     if (withNormals)
       for (int i = 0; i < vc; ++i) {
-        AppendTriple(b, "vn ", mesh.m_N[i].x, mesh.m_N[i].y, mesh.m_N[i].z);
+        velio::AppendTriple(b, "vn ", mesh.m_N[i].x, mesh.m_N[i].y, mesh.m_N[i].z);
         out.MaybeFlush();
       }
     const std::string name = ObjName(meshes[m].name);
