@@ -158,11 +158,11 @@ bool Convert(const std::string& in, Format from, const std::string& out, Format 
   if (from == Format::ThreeDM && to == Format::ThreeDM)
     return Rewrite3DM(in, out, settings.version, summary, error);
   if (from == Format::ThreeDM && to == Format::DXF) {
+    const std::vector<std::string> kept = {"point", "point cloud", "curve", "mesh"};
     std::map<std::string, long long> kinds;
-    if (!SummarizeModel(in, {"point", "point cloud", "curve", "mesh"}, "--meshes-only writes points, curves and meshes",
-                        summary, error, &kinds))
+    if (!SummarizeModel(in, kept, "--meshes-only writes points, curves and meshes", summary, error, &kinds))
       return false;
-    for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+    for (const std::string& kind : kept) summary.Wrote(kind, kinds[kind]);
     return Run<VelDXF>([&] { return VelDXF::_3DMToDXF(CString(in.c_str()), CString(out.c_str()), 0); }, error);
   }
 

@@ -43,24 +43,33 @@ struct ModelMeshes {
 // One file's worth of meshes (indices into ModelMeshes::meshes).
 using MeshSet = std::vector<int>;
 
+// Curves of a DXF file: written, or of shapes DXF writing does not take.
+struct CurveCounts {
+  int written = 0, leftOut = 0;
+};
+
 class WholeModelWriter {
  public:
   WholeModelWriter(const ONX_Model& model, const ModelMeshes& m, Format to, const ConvertSettings& s)
       : model_(model), m_(m), to_(to), s_(s) {}
 
   // Writes the meshes of `set` (and, into DXF, the points and curves of
-  // `dxfObjects`) to `file`.
-  bool Write(const std::string& file, const MeshSet& set, const std::vector<int>& dxfObjects, std::string& error) const;
+  // `dxfObjects`, counting the curves in `curves`) to `file`.
+  bool Write(const std::string& file, const MeshSet& set, const std::vector<int>& dxfObjects, CurveCounts& curves,
+             std::string& error) const;
 
  private:
-  ON_ClassArray<ON_Mesh> Copies(const MeshSet& set) const {
-    ON_ClassArray<ON_Mesh> list;
-    list.Reserve(static_cast<int>(set.size()));
-    for (int i : set) list.Append(m_.meshes[i]);
-    return list;
+  // The meshes of the set as a list: the model's own for the whole file, else
+  // copies in `part`.
+  const ON_ClassArray<ON_Mesh>& List(const MeshSet& set, ON_ClassArray<ON_Mesh>& part) const {
+    if (static_cast<int>(set.size()) == m_.meshes.Count()) return m_.meshes;
+    part.Reserve(static_cast<int>(set.size()));
+    for (int i : set) part.Append(m_.meshes[i]);
+    return part;
   }
   bool Write3dm(const std::string& file, const MeshSet& set, std::string& error) const;
-  bool WriteDxf(const std::string& file, const MeshSet& set, const std::vector<int>& objects, std::string& error) const;
+  bool WriteDxf(const std::string& file, const MeshSet& set, const std::vector<int>& objects, CurveCounts& curves,
+                std::string& error) const;
 
   const ONX_Model& model_;
   const ModelMeshes& m_;
@@ -69,15 +78,17 @@ class WholeModelWriter {
 };
 
 bool WholeModelWriter::Write(const std::string& file, const MeshSet& set, const std::vector<int>& dxfObjects,
-                             std::string& error) const {
+                             CurveCounts& curves, std::string& error) const {
   const CString name(file.c_str());
   switch (to_) {
     case Format::STL: {
-      const ON_ClassArray<ON_Mesh> list = Copies(set);
+      ON_ClassArray<ON_Mesh> part;
+      const ON_ClassArray<ON_Mesh>& list = List(set, part);
       return Run<VelSTL>([&] { return VelSTL::MeshToSTL(list, name, s_.binary ? 1 : 0); }, error);
     }
     case Format::RP: {
-      const ON_ClassArray<ON_Mesh> list = Copies(set);
+      ON_ClassArray<ON_Mesh> part;
+      const ON_ClassArray<ON_Mesh>& list = List(set, part);
       Password password;
       if (!password.Load(s_.passwordFile, error)) return false;
       return Run<VelRP>([&] { return VelRP::MeshToRP(list, name, password.Value()); }, error);
@@ -91,7 +102,7 @@ bool WholeModelWriter::Write(const std::string& file, const MeshSet& set, const 
       return VelWriteOBJModel(named, file.c_str(), true, &error);
     }
     case Format::ThreeDM: return Write3dm(file, set, error);
-    case Format::DXF: return WriteDxf(file, set, dxfObjects, error);
+    case Format::DXF: return WriteDxf(file, set, dxfObjects, curves, error);
     default: return (error = "cannot write meshes as " + Upper(FormatName(to_)), false);
   }
 }
@@ -122,15 +133,15 @@ bool WholeModelWriter::Write3dm(const std::string& file, const MeshSet& set, std
   }
   const int version = s_.version;
   if (!ok) {
-    Vel3DM::WriteEnd(CString(), version, nullptr);  // closes the session
     error = Text(Vel3DM::GetError());
+    Vel3DM::WriteEnd(CString(), version, nullptr);  // closes the session
     return false;
   }
   return Run<Vel3DM>([&] { return Vel3DM::WriteEnd(CString(file.c_str()), version, nullptr); }, error);
 }
 
 bool WholeModelWriter::WriteDxf(const std::string& file, const MeshSet& set, const std::vector<int>& objects,
-                                std::string& error) const {
+                                CurveCounts& curves, std::string& error) const {
   std::FILE* fp = std::fopen(file.c_str(), "w");
   if (!fp) return (error = "Unable to write to DXF file", false);
   VelDXF::WriteStart(fp);
@@ -143,8 +154,12 @@ bool WholeModelWriter::WriteDxf(const std::string& file, const MeshSet& set, con
     } else if (const ON_PointCloud* cloud = ON_PointCloud::Cast(object)) {
       for (int k = 0; k < cloud->m_P.Count(); ++k) VelDXF::WritePoint(fp, cloud->m_P[k], "0", c);
     } else if (const ON_Curve* curve = ON_Curve::Cast(object)) {
+      // The writer takes lines, arcs, circles and polylines; it writes nothing
+      // for other shapes, which are counted as left out.
+      const long before = std::ftell(fp);
       ON_NurbsCurve nurbs;
       if (curve->GetNurbForm(nurbs)) VelDXF::WriteNurbsCurve(fp, nurbs, "0", c);
+      ++(std::ftell(fp) != before ? curves.written : curves.leftOut);
     }
   }
   for (int i : set) VelDXF::WriteMesh(fp, m_.meshes[i], "0", colour(m_.report.objects[m_.report.objectIndex[i]].color));
@@ -200,6 +215,8 @@ void Summarize(const ONX_Model& model, const ModelMeshes& m, Format to, Conversi
       case Fate::NoSurface:
         if (to != Format::DXF)
           summary.LeftOut(kind, 1, surfacesOnly);
+        else if (ON_Curve::Cast(model.m_object_table[i].m_object))
+          break;  // counted as they are written
         else if (DxfTakes(model.m_object_table[i].m_object))
           summary.Wrote(kind, 1);
         else
@@ -269,14 +286,18 @@ bool ConvertWholeModel(const std::string& in, const std::string& out, Format to,
   ModelMeshes m;
   Vel3DM::ModelToDisplayMeshes(model, m.meshes, options, &m.report);
   Summarize(model, m, to, summary);
-  if (summary.EmptyResult() && !s.allowEmpty)
-    return (error = summary.EmptyResultText(), false);
 
+  // An output that holds nothing of the model is refused by the caller once
+  // written, when the summary is complete.
   const WholeModelWriter writer(model, m, to, s);
   const std::vector<int> dxfObjects = to == Format::DXF ? DxfObjects(model, m.report) : std::vector<int>();
   MeshSet all(m.meshes.Count());
   for (int i = 0; i < m.meshes.Count(); ++i) all[i] = i;
-  if (!writer.Write(out, all, dxfObjects, error)) return false;
+  CurveCounts curves;
+  if (!writer.Write(out, all, dxfObjects, curves, error)) return false;
+  summary.Wrote("curve", curves.written);
+  summary.LeftOut("curve", curves.leftOut, "DXF takes lines, arcs, circles and polylines");
+  if (summary.EmptyResult()) return true;  // no files beside a file of nothing
 
   // One more file per object or layer beside the whole one, each name once.
   for (const bool byLayer : {false, true}) {
@@ -292,7 +313,8 @@ bool ConvertWholeModel(const std::string& in, const std::string& out, Format to,
       };
       for (int k = 2; !taken.insert(folded(unique)).second; ++k) unique = base + "-" + std::to_string(k);
       const fs::path file = whole.parent_path() / (unique + whole.extension().string());
-      if (!writer.Write(file.string(), set, {}, error)) return false;
+      CurveCounts none;
+      if (!writer.Write(file.string(), set, {}, none, error)) return false;
       ++files;
     }
     summary.Note(std::to_string(files) + (byLayer ? " files by layer" : " files by object") + " beside " +

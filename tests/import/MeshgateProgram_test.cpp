@@ -272,7 +272,8 @@ std::pair<long long, double> AdmeshOpen(const fs::path& file) {
   return {static_cast<long long>(value("Total disconnected facets", true)), value("Volume", false)};
 }
 
-// Whether every object the model shows is a closed brep: its mesh must then be closed.
+// Whether every object the model shows is a solid (a closed, consistently
+// oriented brep): its mesh must then be closed.
 bool AllClosedBreps(const ONX_Model& model) {
   int breps = 0;
   for (int i = 0; i < model.m_object_table.Count(); ++i) {
@@ -280,9 +281,7 @@ bool AllClosedBreps(const ONX_Model& model) {
     const ON_Geometry* g = ON_Geometry::Cast(mo.m_object);
     if (!g || !(ON_Mesh::Cast(g) || g->HasBrepForm() || ON_InstanceRef::Cast(g))) continue;
     const ON_Brep* brep = ON_Brep::Cast(g);
-    if (!brep || brep->m_E.Count() == 0) return false;
-    for (int e = 0; e < brep->m_E.Count(); ++e)
-      if (brep->m_E[e].m_ti.Count() != 2) return false;
+    if (!brep || !brep->IsSolid()) return false;
     ++breps;
   }
   return breps > 0;
@@ -298,13 +297,14 @@ TEST(MeshgateProgram, EveryCorpusModelWithSurfacesGivesANonEmptyPdf) {
   veltest::ScratchDir dir;
   int withSurfaces = 0, closedModels = 0;
   const bool admesh = std::system("command -v admesh >/dev/null 2>&1") == 0;
-  // velio's binary STL of every model, two at a time.
+  // velio's binary STL of every model, two at a time, each meshed on one
+  // thread (meshgate meshes on every core: the same triangles either way).
   const std::vector<fs::path> files = veltest::CorpusFiles("3dm", {".3dm"});
   std::string inputs;
   for (const fs::path& file : files) inputs += " " + Quote(file);
   fs::create_directory(dir / "stl");
   std::system(("cd '" + dir.path().string() + "' && '" + (veltest::BinDir() / "velio").string() + "' convert" +
-               inputs + " --to stl --binary -d stl -j 2 > /dev/null 2>&1")
+               inputs + " --to stl --binary -d stl -j 2 --threads 1 > /dev/null 2>&1")
                   .c_str());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
