@@ -1,33 +1,13 @@
 // Joining the vertices the faces of one brep share, so that a closed brep's
 // mesh holds each point of a smooth edge once.
 #include "VelDisplayMeshes.h"
+#include "formats/MeshFaces.h"
 
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 namespace {
-
-struct PositionKey {
-  float x, y, z;
-  bool operator==(const PositionKey& o) const {
-    return std::memcmp(this, &o, sizeof *this) == 0;
-  }
-};
-
-struct PositionHash {
-  size_t operator()(const PositionKey& k) const {
-    uint32_t b[3];
-    std::memcpy(b, &k, sizeof b);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
-
-// Minus zero and zero are one place.
-PositionKey KeyOf(const ON_3fPoint& p) { return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}; }
 
 double Dot(const ON_3fVector& a, const ON_3fVector& b) {
   return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
@@ -49,14 +29,14 @@ int VelWeldMeshVertices(ON_Mesh& mesh, double maxNormalAngle) {
   const bool texture = mesh.m_T.Count() == n;
   const double minDot = std::cos(maxNormalAngle);
   // Per place, the first vertex kept there; the others kept there follow in a chain.
-  std::unordered_map<PositionKey, int, PositionHash> first;
+  std::unordered_map<velio::PlaceKey, int, velio::PlaceHash> first;
   first.reserve(static_cast<size_t>(n));
   std::vector<int> target(n);
   std::vector<int> kept, next;
   kept.reserve(n);
   next.reserve(n);
   for (int v = 0; v < n; ++v) {
-    const auto [it, isNew] = first.emplace(KeyOf(mesh.m_V[v]), static_cast<int>(kept.size()));
+    const auto [it, isNew] = first.emplace(velio::PlaceKey(mesh.m_V[v]), static_cast<int>(kept.size()));
     int join = -1, last = -1;
     for (int k = isNew ? -1 : it->second; k >= 0; last = k, k = next[k]) {
       const int w = kept[k];

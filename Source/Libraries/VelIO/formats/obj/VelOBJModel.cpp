@@ -23,20 +23,6 @@ std::string ObjName(const std::string& name) {
   return out;
 }
 
-struct PointKey {
-  float p[3];
-  bool operator==(const PointKey& o) const { return std::memcmp(p, o.p, sizeof p) == 0; }
-};
-struct PointHash {
-  size_t operator()(const PointKey& k) const {
-    uint32_t b[3];
-    std::memcpy(b, k.p, sizeof b);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t v : b) h = (h ^ v) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
-
 }  // namespace
 
 bool VelWriteOBJModel(const std::vector<VelNamedMesh>& meshes, const char* fileName, bool materials,
@@ -75,12 +61,12 @@ bool VelWriteOBJModel(const std::vector<VelNamedMesh>& meshes, const char* fileN
     const ON_Mesh& mesh = *meshes[m].mesh;
     const int vc = mesh.VertexCount();
     const bool withNormals = mesh.m_N.Count() == vc;
-    std::unordered_map<PointKey, long long, PointHash> index;
+    std::unordered_map<velio::PlaceKey, long long, velio::PlaceHash> index;
     index.reserve(static_cast<size_t>(vc));
     std::vector<long long> position(vc);
     for (int i = 0; i < vc; ++i) {
       const ON_3fPoint& p = mesh.m_V[i];
-      const auto [it, isNew] = index.emplace(PointKey{{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}}, positions + 1);
+      const auto [it, isNew] = index.emplace(velio::PlaceKey(p), positions + 1);
       if (isNew) {
         ++positions;
         velio::AppendTriple(b, "v ", p.x, p.y, p.z);
