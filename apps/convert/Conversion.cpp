@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -105,6 +106,12 @@ bool WritePoints(const ON_3dPointArray& points, const std::string& out, Format t
 
 namespace {
 
+// Whether a 3DM model goes into `to` whole: breps, surfaces and extrusions meshed.
+bool TakesWholeModel(Format from, Format to, const ConvertSettings& s) {
+  const bool meshFormat = to == Format::STL || to == Format::OBJ || to == Format::RP || to == Format::DXF;
+  return from == Format::ThreeDM && !s.meshesOnly && (meshFormat || (to == Format::ThreeDM && s.mesh));
+}
+
 // A 3DM file written again in another version, every table kept.
 bool Rewrite3DM(const std::string& in, const std::string& out, int version, ConversionSummary& summary,
                 std::string& error) {
@@ -113,6 +120,9 @@ bool Rewrite3DM(const std::string& in, const std::string& out, int version, Conv
   std::map<std::string, long long> kinds;
   SummarizeModel(model, {}, "", summary, &kinds);
   for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+  for (int i = 0; i < model.m_object_table.Count(); ++i)
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(model.m_object_table[i].m_object))
+      if (model.m_object_table[i].m_attributes.Mode() != ON::idef_object) summary.WroteTriangles(TriangleCount(*mesh));
   model.Polish();  // ids and indices older versions leave unset, as writing requires
   ON_wString report;
   ON_TextLog log(report);
@@ -141,6 +151,7 @@ void CountWritten(const std::string& file, ConversionSummary& summary) {
     for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
 }
 
+// Any conversion but that of a whole model.
 bool Convert(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
              ConversionSummary& summary, std::string& error) {
   if (from == Format::IGES) {
@@ -152,9 +163,6 @@ bool Convert(const std::string& in, Format from, const std::string& out, Format 
     CountWritten(out, summary);
     return true;
   }
-  const bool meshFormat = to == Format::STL || to == Format::OBJ || to == Format::RP || to == Format::DXF;
-  if (from == Format::ThreeDM && !settings.meshesOnly && (meshFormat || (to == Format::ThreeDM && settings.mesh)))
-    return ConvertWholeModel(in, out, to, settings, summary, error);
   if (from == Format::ThreeDM && to == Format::ThreeDM)
     return Rewrite3DM(in, out, settings.version, summary, error);
   if (from == Format::ThreeDM && to == Format::DXF) {
@@ -206,9 +214,40 @@ std::string RefusalReason(Format from, Format to) {
 
 bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
                  ConversionSummary& summary, std::string& error) {
-  if (std::string reason = RefusalReason(from, to); !reason.empty()) return (error = reason, false);
-  if (!Convert(in, from, out, to, settings, summary, error)) return false;
-  if (summary.EmptyResult() && !settings.allowEmpty)
-    return (error = summary.EmptyResultText(), false);
+  std::vector<ConversionSummary> summaries;
+  if (!ConvertFile(in, from, {{out, to}}, settings, summaries, error)) return false;
+  summary = std::move(summaries[0]);
+  return true;
+}
+
+namespace {
+
+// An output's error, led by the output's name when there are several.
+std::string Naming(const OutputFile& output, size_t outputs, const std::string& error) {
+  return outputs > 1 ? std::filesystem::path(output.path).filename().string() + ": " + error : error;
+}
+
+}  // namespace
+
+bool ConvertFile(const std::string& in, Format from, const std::vector<OutputFile>& outputs,
+                 const ConvertSettings& settings, std::vector<ConversionSummary>& summaries, std::string& error) {
+  summaries.assign(outputs.size(), ConversionSummary());
+  for (const OutputFile& o : outputs)
+    if (std::string reason = RefusalReason(from, o.to); !reason.empty()) return (error = reason, false);
+  // The outputs a model goes into whole share one reading and meshing.
+  std::vector<OutputFile> whole;
+  for (const OutputFile& o : outputs)
+    if (TakesWholeModel(from, o.to, settings)) whole.push_back(o);
+  std::vector<ConversionSummary> wholeSummaries;
+  if (!whole.empty() && !ConvertWholeModel(in, whole, settings, wholeSummaries, error)) return false;
+  for (size_t i = 0, w = 0; i < outputs.size(); ++i) {
+    const OutputFile& o = outputs[i];
+    if (TakesWholeModel(from, o.to, settings))
+      summaries[i] = std::move(wholeSummaries[w++]);
+    else if (!Convert(in, from, o.path, o.to, settings, summaries[i], error))
+      return (error = Naming(o, outputs.size(), error), false);
+    if (summaries[i].EmptyResult() && !settings.allowEmpty)
+      return (error = Naming(o, outputs.size(), summaries[i].EmptyResultText()), false);
+  }
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Formats.h"
 #include "Summary.h"
@@ -46,6 +47,17 @@ std::string RefusalReason(Format from, Format to);
 // input's objects is a failure too, unless `allowEmpty`.
 bool ConvertFile(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
                  ConversionSummary& summary, std::string& error);
+
+struct OutputFile {
+  std::string path;
+  Format to = Format::Unknown;
+};
+
+// Converts `in` into each of `outputs`, a summary each. A 3DM model going
+// whole into several mesh formats is read and meshed once. Stops at the first
+// output that fails, its path then leading `error`.
+bool ConvertFile(const std::string& in, Format from, const std::vector<OutputFile>& outputs,
+                 const ConvertSettings& settings, std::vector<ConversionSummary>& summaries, std::string& error);
 
 // The meshes of a 3DM, STL, OBJ or RP file, as the library's list readers give them.
 bool ReadMeshes(const std::string& in, Format from, const ConvertSettings& settings, ON_ClassArray<ON_Mesh>& meshes,

@@ -237,56 +237,10 @@ void Summarize(const ONX_Model& model, const ModelMeshes& m, Format to, Conversi
   for (const std::string& line : r.unmeshed) summary.Note("not meshed: " + line);
 }
 
-}  // namespace
-
-bool ReadModel(const std::string& in, ONX_Model& model, std::string& error) {
-  Vel3DM::SetError("");
-  if (Vel3DM::ReadModelFile(in.c_str(), model)) return true;
-  error = "Unable to read 3DM file\n  " + Text(Vel3DM::GetReadFailure());
-  return false;
-}
-
-std::string Upper(const char* name) {
-  std::string s(name);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string SafeFileName(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name) {
-    const bool refused = c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>|").find(static_cast<char>(c)) !=
-                                                      std::string::npos;
-    out += refused ? '_' : static_cast<char>(c);
-  }
-  while (!out.empty() && (out[0] == '.' || out[0] == ' ' || out[0] == '-')) out.erase(0, 1);
-  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-  if (out.size() > 100) {
-    size_t cut = 100;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    out.resize(cut);
-  }
-  return out.empty() ? std::string("unnamed") : out;
-}
-
-bool ConvertWholeModel(const std::string& in, const std::string& out, Format to, const ConvertSettings& s,
-                       ConversionSummary& summary, std::string& error) {
-  ONX_Model model;
-  if (!ReadModel(in, model, error)) return false;
-  VelDisplayMeshOptions options;
-  options.tolerance = s.tolerance;
-  options.angle = s.angleDegrees * M_PI / 180.0;
-  options.threads = s.threads;
-  if (s.meshingProgress) {
-    options.progress = [](void* context, int done, int total) {
-      (*static_cast<const std::function<void(int, int)>*>(context))(done, total);
-    };
-    options.progressContext = const_cast<std::function<void(int, int)>*>(&s.meshingProgress);
-  }
-  ModelMeshes m;
-  Vel3DM::ModelToDisplayMeshes(model, m.meshes, options, &m.report);
+// Writes one output of the meshed model, and its files per object or layer.
+bool WriteOutput(const ONX_Model& model, const ModelMeshes& m, const std::string& out, Format to,
+                 const ConvertSettings& s, ConversionSummary& summary, std::string& error) {
   Summarize(model, m, to, summary);
-
   // An output that holds nothing of the model is refused by the caller once
   // written, when the summary is complete.
   const WholeModelWriter writer(model, m, to, s);
@@ -320,6 +274,63 @@ bool ConvertWholeModel(const std::string& in, const std::string& out, Format to,
     summary.Note(std::to_string(files) + (byLayer ? " files by layer" : " files by object") + " beside " +
                  whole.filename().string());
   }
+  return true;
+}
+
+}  // namespace
+
+bool ReadModel(const std::string& in, ONX_Model& model, std::string& error) {
+  Vel3DM::SetError("");
+  if (Vel3DM::ReadModelFile(in.c_str(), model)) return true;
+  error = "Unable to read 3DM file\n  " + Text(Vel3DM::GetReadFailure());
+  return false;
+}
+
+std::string Upper(const char* name) {
+  std::string s(name);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string SafeFileName(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    const bool refused = c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>|").find(static_cast<char>(c)) !=
+                                                      std::string::npos;
+    out += refused ? '_' : static_cast<char>(c);
+  }
+  while (!out.empty() && (out[0] == '.' || out[0] == ' ' || out[0] == '-')) out.erase(0, 1);
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  if (out.size() > 100) {
+    size_t cut = 100;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    out.resize(cut);
+  }
+  return out.empty() ? std::string("unnamed") : out;
+}
+
+bool ConvertWholeModel(const std::string& in, const std::vector<OutputFile>& outputs, const ConvertSettings& s,
+                       std::vector<ConversionSummary>& summaries, std::string& error) {
+  summaries.assign(outputs.size(), ConversionSummary());
+  ONX_Model model;
+  if (!ReadModel(in, model, error)) return false;
+  VelDisplayMeshOptions options;
+  options.tolerance = s.tolerance;
+  options.angle = s.angleDegrees * M_PI / 180.0;
+  options.threads = s.threads;
+  if (s.meshingProgress) {
+    options.progress = [](void* context, int done, int total) {
+      (*static_cast<const std::function<void(int, int)>*>(context))(done, total);
+    };
+    options.progressContext = const_cast<std::function<void(int, int)>*>(&s.meshingProgress);
+  }
+  ModelMeshes m;
+  Vel3DM::ModelToDisplayMeshes(model, m.meshes, options, &m.report);
+  for (size_t i = 0; i < outputs.size(); ++i)
+    if (!WriteOutput(model, m, outputs[i].path, outputs[i].to, s, summaries[i], error)) {
+      if (outputs.size() > 1) error = fs::path(outputs[i].path).filename().string() + ": " + error;
+      return false;
+    }
   return true;
 }
 

@@ -10,12 +10,12 @@
 #include "Conversion.h"
 #include "Summary.h"
 
-// Converts the model `in` into `out` (STL, OBJ, RP, DXF, or a 3DM file of
-// meshes). With `perObject` / `perLayer` one more file per object / layer is
-// written beside `out`. The summary says what was written and left out; a model
-// whose objects give nothing to write fails unless `allowEmpty`.
-bool ConvertWholeModel(const std::string& in, const std::string& out, Format to, const ConvertSettings& settings,
-                       ConversionSummary& summary, std::string& error);
+// Converts the model `in`, meshed once, into each of `outputs` (STL, OBJ, RP,
+// DXF, or a 3DM file of meshes). With `perObject` / `perLayer` one more file
+// per object / layer is written beside each. A summary each says what was
+// written and left out; the caller refuses an output that holds nothing.
+bool ConvertWholeModel(const std::string& in, const std::vector<OutputFile>& outputs, const ConvertSettings& settings,
+                       std::vector<ConversionSummary>& summaries, std::string& error);
 
 // The objects of a 3DM model by kind (block members left to their blocks), for
 // the summaries of conversions through the library's calls: the input's count,

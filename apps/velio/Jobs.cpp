@@ -58,18 +58,22 @@ struct Running {
   SummaryFile summary;
 };
 
-// The child's whole life: convert into the staging folder and report.
-[[noreturn]] void ConvertInChild(const ConversionJob& job, const fs::path& staged, const ConvertSettings& settings,
+// The child's whole life: convert into the staging folder and report, for
+// each output "IN -> OUT" and its summary.
+[[noreturn]] void ConvertInChild(const ConversionJob& job, const fs::path& staging, const ConvertSettings& settings,
                                  std::FILE* summaryFile) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  std::vector<OutputFile> staged = job.outputs;
+  for (OutputFile& o : staged) o.path = (staging / fs::path(o.path).filename()).string();
   std::string error;
-  ConversionSummary summary;
-  const bool ok = ConvertFile(job.input, job.from, staged.string(), job.to, settings, summary, error);
+  std::vector<ConversionSummary> summaries;
+  const bool ok = ConvertFile(job.input, job.from, staged, settings, summaries, error);
   if (!ok) std::fprintf(stderr, "velio: %s: %s\n", job.input.c_str(), error.c_str());
-  if (ok && summaryFile) {
-    std::fprintf(summaryFile, "  %s\n", summary.Line().c_str());
-    for (const std::string& note : summary.Notes()) std::fprintf(summaryFile, "    %s\n", note.c_str());
+  for (size_t i = 0; ok && summaryFile && i < job.outputs.size(); ++i) {
+    std::fprintf(summaryFile, "%s -> %s\n  %s\n", job.input.c_str(), job.outputs[i].path.c_str(),
+                 summaries[i].Line().c_str());
+    for (const std::string& note : summaries[i].Notes()) std::fprintf(summaryFile, "    %s\n", note.c_str());
   }
   std::fflush(nullptr);
   _exit(ok ? 0 : 1);
@@ -130,7 +134,7 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
     }
     if (ok) {
       progress.BeforeMessage();
-      std::printf("%s -> %s\n%s", r.job->input.c_str(), r.job->output.c_str(), ReadSummary(r.summary.get()).c_str());
+      std::printf("%s", ReadSummary(r.summary.get()).c_str());
       std::fflush(stdout);
     }
     ok ? ++results.converted : ++results.failed;
@@ -139,10 +143,11 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
   while ((next < jobs.size() || !running.empty()) && !g_stopRequested) {
     while (next < jobs.size() && static_cast<int>(running.size()) < parallel && !g_stopRequested) {
       const ConversionJob& job = jobs[next++];
-      auto staging = std::make_unique<StagingFolder>(FolderOf(job.output));
+      const fs::path folder = FolderOf(job.outputs.front().path);
+      auto staging = std::make_unique<StagingFolder>(folder);
       if (!staging->Made()) {
         progress.BeforeMessage();
-        std::fprintf(stderr, "velio: %s: cannot write in %s: %s\n", job.input.c_str(), FolderOf(job.output).c_str(),
+        std::fprintf(stderr, "velio: %s: cannot write in %s: %s\n", job.input.c_str(), folder.c_str(),
                      staging->Error().c_str());
         ++results.failed;
         ++done;
@@ -152,7 +157,7 @@ JobResults RunJobs(const std::vector<ConversionJob>& jobs, const ConvertSettings
       SummaryFile summary(std::tmpfile());
       std::fflush(nullptr);
       const pid_t pid = fork();
-      if (pid == 0) ConvertInChild(job, staging->Path() / fs::path(job.output).filename(), settings, summary.get());
+      if (pid == 0) ConvertInChild(job, staging->Path(), settings, summary.get());
       if (pid < 0) {
         std::fprintf(stderr, "velio: %s: cannot start a conversion: %s\n", job.input.c_str(), std::strerror(errno));
         ++results.failed;

@@ -9,11 +9,11 @@
 
 #include "Conversion.h"
 
+// One input and what it becomes: one output, or one per format asked for.
 struct ConversionJob {
   std::string input;
   Format from = Format::Unknown;
-  std::string output;
-  Format to = Format::Unknown;
+  std::vector<OutputFile> outputs;  // all in one folder
 };
 
 struct JobResults {

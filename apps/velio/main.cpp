@@ -1,16 +1,18 @@
 // velio: converts between the formats of the VelIO80 library.
 //
 //   velio convert IN OUT [options]              one file; formats from the extensions
-//   velio convert IN... --to FMT -d DIR [-j N]  many files into a folder
+//   velio convert IN... --to FMT[,FMT] -d DIR   many files into a folder
 //   velio info FILE [--json]                    what a file holds
 //   velio points FILE [-o OUT]                  the point file dialog on the console
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "Conversion.h"
 #include "Info.h"
@@ -37,6 +39,7 @@ const char* kConvertExamples = R"(Examples:
   velio convert survey.txt points.3dm --layout 1 --delimiters ", "
   velio convert part.stl part.rp --password-file secret.txt
   velio convert a.stl b.stl c.obj --to 3dm -d out -j 2
+  velio convert *.3dm --to stl,obj -d out         each model meshed once into both formats
   velio convert --files-from list.txt --shard 0/4 --to stl -d out
                                                   the first of four machines' share of a list
   velio convert old.3dm new.3dm --version 2       a 3DM file rewritten as version 2
@@ -108,37 +111,48 @@ int PlanJobs(const ConvertArgs& args, std::vector<ConversionJob>& jobs) {
     for (size_t i = k; i < files.size(); i += n) mine.push_back(files[i]);
     files.swap(mine);
   }
-  Format to = args.to.empty() ? Format::Unknown : ParseFormat(args.to, "--to");
-  std::vector<std::pair<std::string, std::string>> pairs;  // input, output
-  if (args.outputDir.empty() && files.size() == 2 && args.to.empty()) {
-    pairs.push_back({files[0], files[1]});
-  } else if (!args.outputDir.empty() && to != Format::Unknown) {
-    for (const std::string& in : files)
-      pairs.push_back({in, (fs::path(args.outputDir) / fs::path(in).stem()).string() + FormatExtension(to)});
-  } else if (args.outputDir.empty() && files.size() == 2) {
-    pairs.push_back({files[0], files[1]});
-  } else {
+  // --to: one format, or into a folder several ("stl,obj,rp"), each input read once.
+  std::vector<Format> targets;
+  std::stringstream toList(args.to);
+  for (std::string name; std::getline(toList, name, ',');) {
+    const Format f = ParseFormat(name, "--to");
+    if (std::find(targets.begin(), targets.end(), f) == targets.end()) targets.push_back(f);
+  }
+  const bool intoFolder = !args.outputDir.empty();
+  if (!intoFolder && (files.size() != 2 || targets.size() > 1)) {
     std::fprintf(stderr, "velio: give IN OUT, or several inputs with --to FORMAT and -d FOLDER\n");
     return kUsageError;
   }
+  if (intoFolder && targets.empty()) {
+    std::fprintf(stderr, "velio: -d FOLDER needs --to FORMAT\n");
+    return kUsageError;
+  }
   std::set<std::string> outputs;
-  for (const auto& [in, out] : pairs) {
-    ConversionJob job{in, from != Format::Unknown ? from : FormatOfFile(in), out,
-                      to != Format::Unknown && args.outputDir.empty() ? to : FormatOfFile(out)};
-    if (!args.outputDir.empty()) job.to = to;
-    if (job.from == Format::Unknown || job.to == Format::Unknown) {
-      const std::string& which = job.from == Format::Unknown ? in : out;
-      std::fprintf(stderr, "velio: cannot tell the format of %s from its name; use --%s (%s)\n", which.c_str(),
-                   job.from == Format::Unknown ? "from" : "to", FormatNames());
-      return kUsageError;
+  for (size_t i = 0; i < (intoFolder ? files.size() : 1); ++i) {
+    ConversionJob job;
+    job.input = files[i];
+    job.from = from != Format::Unknown ? from : FormatOfFile(job.input);
+    if (intoFolder) {
+      for (Format to : targets)
+        job.outputs.push_back({(fs::path(args.outputDir) / fs::path(job.input).stem()).string() + FormatExtension(to), to});
+    } else {
+      job.outputs.push_back({files[1], targets.empty() ? FormatOfFile(files[1]) : targets[0]});
     }
-    if (std::string reason = RefusalReason(job.from, job.to); !reason.empty()) {
-      std::fprintf(stderr, "velio: %s: %s\n", in.c_str(), reason.c_str());
-      return kUsageError;
-    }
-    if (!outputs.insert(fs::weakly_canonical(out).string()).second) {
-      std::fprintf(stderr, "velio: two inputs would both be written to %s\n", out.c_str());
-      return kUsageError;
+    for (const OutputFile& out : job.outputs) {
+      if (job.from == Format::Unknown || out.to == Format::Unknown) {
+        const std::string& which = job.from == Format::Unknown ? job.input : out.path;
+        std::fprintf(stderr, "velio: cannot tell the format of %s from its name; use --%s (%s)\n", which.c_str(),
+                     job.from == Format::Unknown ? "from" : "to", FormatNames());
+        return kUsageError;
+      }
+      if (std::string reason = RefusalReason(job.from, out.to); !reason.empty()) {
+        std::fprintf(stderr, "velio: %s: %s\n", job.input.c_str(), reason.c_str());
+        return kUsageError;
+      }
+      if (!outputs.insert(fs::weakly_canonical(out.path).string()).second) {
+        std::fprintf(stderr, "velio: two inputs would both be written to %s\n", out.path.c_str());
+        return kUsageError;
+      }
     }
     jobs.push_back(job);
   }
@@ -175,7 +189,9 @@ int main(int argc, char** argv) {
                       "K/N: take only every N-th input, starting with the K-th (0 to N-1), so that N runs "
                       "share a list");
   convert->add_option("--from", args.from, "format of the inputs (default: from their extensions)");
-  convert->add_option("--to", args.to, "format of the outputs (default: from the output's extension)");
+  convert->add_option("--to", args.to,
+                      "format of the outputs (default: from the output's extension); with -d several, "
+                      "as \"stl,obj\": each input is read, and a model meshed, once");
   convert->add_option("-d,--output-dir", args.outputDir, "folder for the outputs of several inputs")
       ->check(CLI::ExistingDirectory);
   convert->add_option("-j,--jobs", args.jobs, "conversions run at once, each in its own process")

@@ -84,21 +84,17 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   veltest::ScratchDir dir;
   std::string inputList;
   for (const fs::path& in : inputs) inputList += " " + veltest::Quote(in);
-  // A 3DM model goes into mesh formats whole: its triangles are those of the
-  // binary STL velio writes of it (which the meshgate tests hold against the
-  // PDF's), and the other mesh formats must give the same.
+  // A 3DM model into mesh formats whole has tests of its own (WholeModelCorpus);
+  // here it goes into them as its mesh objects only, as the library's calls take it.
   const bool model = c.format == std::string("3dm");
-  std::map<std::string, long long> wholeTriangles;  // input -> triangles of its STL
   for (const std::string& target : c.targets) {
     SCOPED_TRACE(std::string(c.format) + " -> " + target);
     const fs::path out = dir / target;
     fs::create_directories(out);
-    // DXF keeps to the mesh objects here: the whole model into DXF has tests of its own.
-    const bool whole = model && (target == "stl" || target == "obj" || target == "rp");
     const veltest::ProgramRun run = veltest::RunIn(
         dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
                         veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : "") +
-                        (model && target == "dxf" ? " --meshes-only" : ""));
+                        (model && target != "3dm" && target != "txt" ? " --meshes-only" : ""));
     EXPECT_LE(run.status, 1) << run.err;
     const std::map<std::string, std::string> failed = FailedInputs(run.err);
 
@@ -111,15 +107,8 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
         // A readable file fails only when it holds nothing the target takes, and says so.
         const bool nothing = failed.at(in.string()).rfind("nothing to write; left out: ", 0) == 0;
         EXPECT_FALSE(readable && c.format != std::string("iges") && !nothing) << in << " failed: " << run.err;
-        if (whole && target != "stl") {
-          EXPECT_EQ(wholeTriangles.count(in.string()), 0u) << in << " failed";
-        }
         EXPECT_FALSE(fs::exists(o)) << o;
         continue;
-      }
-      if (whole && target == "stl") wholeTriangles[in.string()] = veltest::StlFacets(o);
-      if (whole && target != "stl") {
-        EXPECT_EQ(wholeTriangles.count(in.string()), 1u) << in << " has no STL";
       }
       EXPECT_TRUE(fs::exists(o)) << o << "\n" << run.err;
       if (!fs::exists(o)) continue;
@@ -148,9 +137,8 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
     } else if (target == "stl" || target == "obj") {
       for (const fs::path& o : outputs) {
         const std::string& in = inputOf[o.string()];
-        const long long triangles = whole ? wholeTriangles[in] : source[in].triangles;
+        const long long triangles = source[in].triangles;
         if (triangles == 0) continue;  // an empty mesh file: nothing for the peer to read
-        EXPECT_GT(triangles, 0) << o;
         EXPECT_EQ(veltest::AssimpTriangles(o), triangles) << o;
       }
     } else if (target == "rp") {
@@ -164,7 +152,7 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       EXPECT_EQ(again.status, 0) << again.err;
       for (const fs::path& o : outputs) {
         const std::string& in = inputOf[o.string()];
-        const long long triangles = whole ? wholeTriangles[in] : source[in].triangles;
+        const long long triangles = source[in].triangles;
         if (triangles == 0) continue;
         EXPECT_EQ(veltest::AssimpTriangles(back / (o.stem().string() + ".stl")), triangles) << o;
       }

@@ -26,15 +26,13 @@ TEST(ParallelRuns, TwoAtOnceGiveTheSameBytesAsOneAtATime) {
   // 3DM files record the time of writing and fresh ids; with SOURCE_DATE_EPOCH
   // set they are reproducible and compared byte for byte like every other target.
   const ParallelCase cases[] = {
-      // The mesh objects only: meshing the same on one thread and on several is
-      // held by the display mesh tests, over every brep of the corpus.
-      {"3dm", {".3dm"}, "obj", "--materials --meshes-only"},
-      {"3dm", {".3dm"}, "stl", "--binary --meshes-only"},
-      {"3dm", {".3dm"}, "dxf", "--meshes-only"},
+      // The mesh objects only, every model's files written even when empty:
+      // meshing the same on one thread and on two is held by the tests of the
+      // whole model over the corpus.
+      {"3dm", {".3dm"}, "obj,stl,dxf,3dm", "--materials --binary --meshes-only --version 3 --allow-empty"},
       {"3dm", {".3dm"}, "txt", ""},
       {"stl", {".stl"}, "obj", ""},
       {"obj", {".obj"}, "stl", ""},
-      {"3dm", {".3dm"}, "3dm", "--version 3"},
       {"stl", {".stl"}, "3dm", ""},
       {"obj", {".obj"}, "3dm", "--combine"},
       {"iges", {".igs", ".iges"}, "3dm", ""},

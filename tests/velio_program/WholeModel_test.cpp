@@ -196,6 +196,43 @@ TEST(WholeModel, EveryConversionSaysWhatItWroteAndLeftOut) {
       << mixed.out;
 }
 
+// Several formats at once: the files of separate runs, a summary each; an
+// output with nothing to write fails the input, none of its files kept.
+TEST(WholeModel, SeveralFormatsAtOnceGiveTheFilesOfSeparateRuns) {
+  veltest::ScratchDir dir;
+  WriteMixedModel(dir / "mixed.3dm");
+  WriteFixture(dir / "curves.3dm", [] {
+    std::vector<FixtureObject> o;
+    o.push_back({std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), L"", 0, nullptr});
+    return o;
+  }());
+  fs::create_directories(dir / "one");
+  fs::create_directories(dir / "all");
+  for (const char* ext : {"stl", "obj", "dxf"}) {
+    const ProgramRun run = Velio(dir.path(), std::string("convert mixed.3dm one/mixed.") + ext);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const ProgramRun all = Velio(dir.path(), "convert mixed.3dm --to stl,obj,dxf,3dm -d all");
+  ASSERT_EQ(all.status, 0) << all.err;
+  for (const char* file : {"mixed.stl", "mixed.obj", "mixed.mtl", "mixed.dxf"})
+    EXPECT_TRUE(veltest::ReadFileBytes(dir / "all" / file) == veltest::ReadFileBytes(dir / "one" / file)) << file;
+  EXPECT_TRUE(fs::exists(dir / "all/mixed.3dm"));
+  for (const char* said : {"mixed.3dm -> all/mixed.stl\n  wrote 5 meshes (62 triangles); left out: 1 curve",
+                           "mixed.3dm -> all/mixed.obj\n  wrote 5 meshes (62 triangles); left out: 1 curve",
+                           "mixed.3dm -> all/mixed.dxf\n  wrote 5 meshes (62 triangles), 1 curve;",
+                           "mixed.3dm -> all/mixed.3dm\n  wrote 1 curve, 5 meshes (110 triangles), 1 surface, 1 text dot"})
+    EXPECT_NE(all.out.find(said), std::string::npos) << said << "\n" << all.out;
+
+  fs::create_directories(dir / "refused");
+  const ProgramRun refused = Velio(dir.path(), "convert curves.3dm --to dxf,stl -d refused");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("velio: curves.3dm: curves.stl: nothing to write; left out: 1 curve"), std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(fs::is_empty(dir / "refused"));
+  // Several formats go into a folder.
+  EXPECT_EQ(Velio(dir.path(), "convert mixed.3dm m.stl --to stl,obj").status, 2);
+}
+
 TEST(WholeModel, FilesPerObjectAndPerLayerHaveSafeNamesAndTheirOwnMeshes) {
   veltest::ScratchDir dir;
   WriteMixedModel(dir / "mixed.3dm");
