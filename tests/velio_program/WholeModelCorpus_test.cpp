@@ -138,15 +138,28 @@ std::string LineAfter(const std::string& output, const std::string& label) {
   return output.substr(from, output.find('\n', from) - from);
 }
 
-class WholeModelCorpus : public testing::TestWithParam<const char*> {};
+// The models of one version's folder, or one share of them (the larger
+// folders are taken in shares, as users spread a collection over machines).
+struct Share {
+  const char* version;
+  int k, n;
+};
+
+class WholeModelCorpus : public testing::TestWithParam<Share> {};
 
 TEST_P(WholeModelCorpus, MeshFormatsHoldWhatMeshgateShows) {
   VEL_REQUIRE_CORPUS();
-  const std::vector<fs::path> files = veltest::CorpusFiles(std::string("3dm/") + GetParam(), {".3dm"});
+  const Share& share = GetParam();
+  const std::vector<fs::path> all = veltest::CorpusFiles(std::string("3dm/") + share.version, {".3dm"});
+  std::vector<fs::path> files;
+  for (size_t i = share.k; i < all.size(); i += share.n) files.push_back(all[i]);
   ASSERT_FALSE(files.empty());
   veltest::ScratchDir dir;
-  std::string inputs;
-  for (const fs::path& file : files) inputs += " " + veltest::Quote(file);
+  std::string list;
+  for (const fs::path& file : all) list += file.string() + "\n";
+  veltest::WriteFileBytes(dir / "models.txt", list);
+  const std::string inputs =
+      " --files-from models.txt --shard " + std::to_string(share.k) + "/" + std::to_string(share.n);
   for (const char* folder : {"one", "two"}) fs::create_directory(dir / folder);
   // Two models at a time each meshed on one thread, then one model at a time
   // meshed on two.
@@ -225,7 +238,13 @@ TEST_P(WholeModelCorpus, MeshFormatsHoldWhatMeshgateShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WholeModelCorpus,
-                         testing::Values("v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         testing::Values(Share{"v1", 0, 2}, Share{"v1", 1, 2}, Share{"v2", 0, 3}, Share{"v2", 1, 3},
+                                         Share{"v2", 2, 3}, Share{"v3", 0, 3}, Share{"v3", 1, 3}, Share{"v3", 2, 3},
+                                         Share{"v4", 0, 1}, Share{"v5", 0, 1}, Share{"v6", 0, 1}, Share{"v7", 0, 1},
+                                         Share{"v8", 0, 1}),
+                         [](const testing::TestParamInfo<Share>& info) {
+                           return std::string(info.param.version) + "_" + std::to_string(info.param.k) + "of" +
+                                  std::to_string(info.param.n);
+                         });
 
 }  // namespace
