@@ -15,7 +15,8 @@ packages=(
   xdg-utils           # the desktop opener behind ShellExecuteA
   libsodium-dev       # Argon2id and XChaCha20-Poly1305 of the RP toolkit
   libdeflate-dev      # whole-buffer deflate: PRC sections compressed several times faster than zlib
-  libocct-data-exchange-dev   # Open CASCADE IGES reader: the IGES tests' oracle and the IGES benchmark
+  libocct-data-exchange-dev   # Open CASCADE STEP and IGES readers: the exchange route, the IGES tests' oracle
+  libocct-ocaf-dev            # Open CASCADE documents (XDE): names, colours, layers and assemblies of STEP and IGES files
   libocct-modeling-algorithms-dev   # Open CASCADE BRepMesh: tessellates breps, surfaces and extrusions for display
   python3-ezdxf       # reads back the DXF files we write (tests/velio_dxf)
   libassimp-dev       # assimp, the STL and OBJ peer of the mesh-format tests and benchmarks

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "LibraryCalls.h"
+#include "VelExchange.h"
 #include "VelIO80.h"
 #include "WholeModel.h"
 
@@ -106,10 +108,46 @@ bool WritePoints(const ON_3dPointArray& points, const std::string& out, Format t
 
 namespace {
 
-// Whether a 3DM model goes into `to` whole: breps, surfaces and extrusions meshed.
+// Whether `from` is read by the exact route into a model of breps.
+bool Exchanged(Format from, const ConvertSettings& s) {
+  return from == Format::STEP || (from == Format::IGES && !s.classic);
+}
+
+// Whether a model goes into `to` whole: breps, surfaces and extrusions meshed.
 bool TakesWholeModel(Format from, Format to, const ConvertSettings& s) {
   const bool meshFormat = to == Format::STL || to == Format::OBJ || to == Format::RP || to == Format::DXF;
-  return from == Format::ThreeDM && !s.meshesOnly && (meshFormat || (to == Format::ThreeDM && s.mesh));
+  const bool model = (from == Format::ThreeDM && !s.meshesOnly) || Exchanged(from, s);
+  return model && (meshFormat || (to == Format::ThreeDM && s.mesh));
+}
+
+// A STEP or IGES file read exactly: its model, and what the reading left out.
+bool ReadExchange(const std::string& in, ONX_Model& model, VelExchangeReport& report, std::string& error) {
+  if (VelExchange::ReadModel(CString(in.c_str()), model, nullptr, &report)) return true;
+  error = Text(VelExchange::GetError()) + "\n  " + Text(VelExchange::GetReadFailure());
+  return false;
+}
+
+// The faces a STEP or IGES file's reading could not convert, in the summary.
+void SummarizeExchange(const VelExchangeReport& report, ConversionSummary& summary) {
+  summary.LeftOut("face", report.failedFaces, "could not be converted");
+  const size_t shown = std::min<size_t>(report.failures.size(), 20);
+  for (size_t i = 0; i < shown; ++i) summary.Note("not converted: " + report.failures[i]);
+  if (report.failures.size() > shown)
+    summary.Note("and " + std::to_string(report.failures.size() - shown) + " more faces not converted");
+}
+
+// The model of a STEP or IGES file written as 3DM.
+bool WriteExchanged(ONX_Model& model, const VelExchangeReport& report, const std::string& out, int version,
+                    ConversionSummary& summary, std::string& error) {
+  std::map<std::string, long long> kinds;
+  SummarizeModel(model, {}, "", summary, &kinds);
+  for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+  SummarizeExchange(report, summary);
+  model.Polish();
+  ON_wString log;
+  ON_TextLog text(log);
+  if (!model.Write(out.c_str(), version, nullptr, &text)) return (error = "Unable to write to 3DM file", false);
+  return true;
 }
 
 // A 3DM file written again in another version, every table kept.
@@ -155,6 +193,7 @@ void CountWritten(const std::string& file, ConversionSummary& summary) {
 bool Convert(const std::string& in, Format from, const std::string& out, Format to, const ConvertSettings& settings,
              ConversionSummary& summary, std::string& error) {
   if (from == Format::IGES) {
+    if (to != Format::ThreeDM) return (error = "--classic converts IGES files to 3dm only", false);
     VelIGES reader;
     summary.InputHeld(IgesEntries(in));
     if (!Run<VelIGES>([&] { return reader.IGESTo3DM(CString(in.c_str()), CString(out.c_str()), settings.version); },
@@ -203,7 +242,10 @@ std::string RefusalReason(Format from, Format to) {
   if (from == Format::Unknown || to == Format::Unknown) return "unknown format";
   if (to == Format::IGES) return "cannot convert " + pair + ": IGES files are read, not written";
   if (from == Format::DXF) return "cannot convert " + pair + ": DXF files are written, not read";
-  if (from == Format::IGES && to != Format::ThreeDM) return "cannot convert " + pair + ": IGES files convert to 3dm";
+  if ((from == Format::IGES || from == Format::STEP) && to == Format::Points)
+    return "cannot convert " + pair + ": " + FormatName(from) + " files convert to 3dm and mesh formats";
+  if (to == Format::STEP) return "cannot convert " + pair + ": STEP files are read, not written";
+  if (from == Format::IGES || from == Format::STEP) return "";
   if (from == Format::ThreeDM) return "";
   const Payload a = PayloadOf(from);
   const Payload b = PayloadOf(to);
@@ -234,17 +276,28 @@ bool ConvertFile(const std::string& in, Format from, const std::vector<OutputFil
   summaries.assign(outputs.size(), ConversionSummary());
   for (const OutputFile& o : outputs)
     if (std::string reason = RefusalReason(from, o.to); !reason.empty()) return (error = reason, false);
+  // A STEP or IGES file is read once into a model of breps.
+  ONX_Model exchanged;
+  VelExchangeReport report;
+  const bool exchange = Exchanged(from, settings);
+  if (exchange && !ReadExchange(in, exchanged, report, error)) return false;
   // The outputs a model goes into whole share one reading and meshing.
   std::vector<OutputFile> whole;
   for (const OutputFile& o : outputs)
     if (TakesWholeModel(from, o.to, settings)) whole.push_back(o);
   std::vector<ConversionSummary> wholeSummaries;
-  if (!whole.empty() && !ConvertWholeModel(in, whole, settings, wholeSummaries, error)) return false;
+  if (!whole.empty() && !(exchange ? ConvertWholeModel(exchanged, whole, settings, wholeSummaries, error)
+                                   : ConvertWholeModel(in, whole, settings, wholeSummaries, error)))
+    return false;
   for (size_t i = 0, w = 0; i < outputs.size(); ++i) {
     const OutputFile& o = outputs[i];
-    if (TakesWholeModel(from, o.to, settings))
+    if (TakesWholeModel(from, o.to, settings)) {
       summaries[i] = std::move(wholeSummaries[w++]);
-    else if (!Convert(in, from, o.path, o.to, settings, summaries[i], error))
+      if (exchange) SummarizeExchange(report, summaries[i]);
+    } else if (exchange) {
+      if (!WriteExchanged(exchanged, report, o.path, settings.version, summaries[i], error))
+        return (error = Naming(o, outputs.size(), error), false);
+    } else if (!Convert(in, from, o.path, o.to, settings, summaries[i], error))
       return (error = Naming(o, outputs.size(), error), false);
     if (summaries[i].EmptyResult() && !settings.allowEmpty)
       return (error = Naming(o, outputs.size(), summaries[i].EmptyResultText()), false);

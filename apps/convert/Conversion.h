@@ -21,6 +21,9 @@ struct ConvertSettings {
   std::string passwordFile;          // RP: first line of this file is the password
   bool askPassword = false;          // RP: ask on the terminal (reading: when the given one does not fit)
   bool interactive = false;          // show the library's option dialogs on the console
+  // IGES into 3DM through the library's own IGES reader instead of the exact
+  // route (Open CASCADE's readers, breps) that STEP and IGES take by default.
+  bool classic = false;
   // 3DM models into mesh formats: the whole model (breps, surfaces, extrusions
   // and blocks meshed) unless `meshesOnly` asks for the library's calls as they
   // are (mesh objects only); into 3DM only with `mesh`.

@@ -15,6 +15,7 @@ struct FormatEntry {
 
 const FormatEntry kFormats[] = {
     {Format::ThreeDM, "3dm", ".3dm", {}}, {Format::IGES, "iges", ".igs", {"igs"}},
+    {Format::STEP, "step", ".step", {"stp"}},
     {Format::STL, "stl", ".stl", {}},     {Format::OBJ, "obj", ".obj", {}},
     {Format::RP, "rp", ".rp", {}},        {Format::Points, "txt", ".txt", {"xyz", "pts", "points"}},
     {Format::DXF, "dxf", ".dxf", {}},
@@ -54,4 +55,4 @@ const char* FormatExtension(Format format) {
   return "";
 }
 
-const char* FormatNames() { return "3dm, iges (igs), stl, obj, rp, txt (xyz, pts), dxf"; }
+const char* FormatNames() { return "3dm, iges (igs), step (stp), stl, obj, rp, txt (xyz, pts), dxf"; }

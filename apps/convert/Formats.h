@@ -3,7 +3,7 @@
 
 #include <string>
 
-enum class Format { Unknown, ThreeDM, IGES, STL, OBJ, RP, Points, DXF };
+enum class Format { Unknown, ThreeDM, IGES, STEP, STL, OBJ, RP, Points, DXF };
 
 // From a name such as "3dm", "IGES", "txt" (case-insensitive); Unknown otherwise.
 Format FormatFromName(const std::string& name);

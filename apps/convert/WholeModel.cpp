@@ -311,9 +311,14 @@ std::string SafeFileName(const std::string& name) {
 
 bool ConvertWholeModel(const std::string& in, const std::vector<OutputFile>& outputs, const ConvertSettings& s,
                        std::vector<ConversionSummary>& summaries, std::string& error) {
-  summaries.assign(outputs.size(), ConversionSummary());
   ONX_Model model;
   if (!ReadModel(in, model, error)) return false;
+  return ConvertWholeModel(model, outputs, s, summaries, error);
+}
+
+bool ConvertWholeModel(const ONX_Model& model, const std::vector<OutputFile>& outputs, const ConvertSettings& s,
+                       std::vector<ConversionSummary>& summaries, std::string& error) {
+  summaries.assign(outputs.size(), ConversionSummary());
   VelDisplayMeshOptions options;
   options.tolerance = s.tolerance;
   options.angle = s.angleDegrees * M_PI / 180.0;

@@ -16,6 +16,9 @@
 // written and left out; the caller refuses an output that holds nothing.
 bool ConvertWholeModel(const std::string& in, const std::vector<OutputFile>& outputs, const ConvertSettings& settings,
                        std::vector<ConversionSummary>& summaries, std::string& error);
+// The same for a model already read.
+bool ConvertWholeModel(const ONX_Model& model, const std::vector<OutputFile>& outputs, const ConvertSettings& settings,
+                       std::vector<ConversionSummary>& summaries, std::string& error);
 
 // The objects of a 3DM model by kind (block members left to their blocks), for
 // the summaries of conversions through the library's calls: the input's count,

@@ -103,10 +103,12 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
   std::string model = options.model;
   std::unique_ptr<StagingFolder> temporary;
   ConversionSummary summary;
-  const bool whole = format == Format::ThreeDM && !options.meshesOnly;
+  // STEP and IGES models are read exactly, their breps meshed as a 3DM model's.
+  const bool exchange = format == Format::STEP || (format == Format::IGES && !options.meshesOnly);
+  const bool whole = (format == Format::ThreeDM && !options.meshesOnly) || exchange;
   if (format != Format::ThreeDM && format != Format::Unknown) {  // no extension: as before, Import decides
     if (!RefusalReason(format, Format::ThreeDM).empty() || format == Format::Points) {
-      std::fprintf(stderr, "meshgate: %s: takes 3DM, STL, OBJ, RP and IGES models\n", options.model.c_str());
+      std::fprintf(stderr, "meshgate: %s: takes 3DM, STEP, IGES, STL, OBJ and RP models\n", options.model.c_str());
       return 2;
     }
   }
@@ -119,6 +121,7 @@ int ConvertModel(acrohost::AcroHost& host, const ConvertOptions& options) {
     settings.tolerance = options.tolerance;
     settings.angleDegrees = options.angleDegrees;
     settings.allowEmpty = options.allowEmpty;
+    settings.classic = format == Format::IGES && options.meshesOnly;  // the library's IGES reader, as Import had it
     MeshingProgress progress;
     settings.meshingProgress = [&progress](int done, int total) { progress.Report(done, total); };
     std::fprintf(stderr, "meshgate: %s %s\n", whole ? "meshing" : "reading", options.model.c_str());

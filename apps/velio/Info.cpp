@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Staging.h"
+#include "LibraryCalls.h"
+#include "VelExchange.h"
 #include "VelIO80.h"
 
 namespace {
@@ -209,12 +211,40 @@ bool InfoIGES(const std::string& file, Report& report, std::string& error) {
   if (!folder.Made()) return (error = "cannot make a temporary folder: " + folder.Error(), false);
   const std::string model3dm = (folder.Path() / "converted.3dm").string();
   ConvertSettings settings;
+  settings.classic = true;
   settings.allowEmpty = true;  // an IGES file of nothing this reader takes is still described
   ConversionSummary summary;
   if (!ConvertFile(file, Format::IGES, model3dm, Format::ThreeDM, settings, summary, error)) return false;
   Report model;
   if (!Info3DM(model3dm, model, error)) return false;
   report.Append(model, {"objects", "classes", "layers", "bounding box"}, "3dm ");
+  return true;
+}
+
+// A STEP file read exactly: its product tree, unit and shapes, and the breps,
+// curves and points they become.
+bool InfoExchange(const std::string& file, Report& report, std::string& error) {
+  ONX_Model model;
+  VelExchangeReport r;
+  if (!VelExchange::ReadModel(CString(file.c_str()), model, nullptr, &r))
+    return (error = Text(VelExchange::GetError()) + "\n  " + Text(VelExchange::GetReadFailure()), false);
+  report.Add("unit", r.unit);
+  report.Add("products", r.products);
+  report.Add("solids", r.solids);
+  report.Add("shells", r.shells);
+  report.Add("faces", r.faces);
+  report.Add("faces not converted", r.failedFaces);
+  report.Add("free curves", r.freeCurves);
+  report.Add("points", r.points);
+  report.Add("layers", r.layers);
+  std::vector<std::pair<std::string, std::string>> tree;
+  for (const std::string& line : r.tree) tree.push_back({Report::Quote(line), line});
+  report.AddList("product tree", tree);
+  ON_BoundingBox box;
+  for (int i = 0; i < model.m_object_table.Count(); ++i)
+    if (const ON_Geometry* g = ON_Geometry::Cast(model.m_object_table[i].m_object)) g->GetBoundingBox(box, box.IsValid());
+  report.Add("3dm objects", model.m_object_table.Count());
+  report.Add("bounding box", box);
   return true;
 }
 
@@ -254,6 +284,9 @@ bool PrintInfo(const std::string& file, Format format, const ConvertSettings& se
     }
     case Format::IGES:
       if (!InfoIGES(file, report, error)) return false;
+      break;
+    case Format::STEP:
+      if (!InfoExchange(file, report, error)) return false;
       break;
     default: return (error = std::string("the library does not read ") + FormatName(format) + " files", false);
   }

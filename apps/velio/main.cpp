@@ -34,7 +34,10 @@ const char* kConvertExamples = R"(Examples:
                                                   blocks and meshes) as one binary STL
   velio convert model.3dm parts.obj --per-object  one OBJ of the model and one more per object
   velio convert model.3dm meshes.3dm --mesh       the model's surfaces as mesh objects
-  velio convert drawing.igs drawing.3dm --version 3
+  velio convert part.step part.3dm                solids and surfaces of a STEP or IGES file as breps,
+                                                  with names, colours, layers and the file's unit
+  velio convert part.stp part.stl --binary        the same meshed for printing
+  velio convert drawing.igs drawing.3dm --classic --version 3
   velio convert model.3dm drawing.dxf             points, curves and meshes as DXF entities
   velio convert survey.txt points.3dm --layout 1 --delimiters ", "
   velio convert part.stl part.rp --password-file secret.txt
@@ -235,6 +238,9 @@ int main(int argc, char** argv) {
       ->excludes(meshesOnly);
   convert->add_flag("--allow-empty", settings.allowEmpty,
                     "write the output even when it holds none of the input's objects (else exit 1)");
+  convert->add_flag("--classic", settings.classic,
+                    "IGES into 3dm through the library's own IGES reader (its entities as it maps them) "
+                    "instead of the exact breps");
   convert->add_flag("--interactive", settings.interactive,
                     "show the library's option dialogs (3DM version, STL type, point file) on the console");
   convert->footer(std::string(kConvertExamples) + FormatNames() +

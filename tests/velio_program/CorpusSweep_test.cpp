@@ -34,7 +34,7 @@ SourceContent ReadSource(const fs::path& file, const std::string& format) {
     s.readable = VelSTL::STLToMesh(name, meshes);
   else if (format == "obj")
     s.readable = VelOBJ::OBJToMesh(name, meshes);
-  else if (format == "iges")
+  else if (format == "iges" || format == "step")
     s.readable = true;
   for (int i = 0; i < meshes.Count(); ++i) {
     s.faces += meshes[i].FaceCount();
@@ -87,6 +87,8 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   // A 3DM model into mesh formats whole has tests of its own (WholeModelCorpus);
   // here it goes into them as its mesh objects only, as the library's calls take it.
   const bool model = c.format == std::string("3dm");
+  // STEP and IGES files go into 3DM as breps; the exchange tests hold their geometry.
+  const bool exchange = c.format == std::string("iges") || c.format == std::string("step");
   for (const std::string& target : c.targets) {
     SCOPED_TRACE(std::string(c.format) + " -> " + target);
     const fs::path out = dir / target;
@@ -106,7 +108,7 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       if (failed.count(in.string())) {
         // A readable file fails only when it holds nothing the target takes, and says so.
         const bool nothing = failed.at(in.string()).rfind("nothing to write; left out: ", 0) == 0;
-        EXPECT_FALSE(readable && c.format != std::string("iges") && !nothing) << in << " failed: " << run.err;
+        EXPECT_FALSE(readable && !exchange && !nothing) << in << " failed: " << run.err;
         EXPECT_FALSE(fs::exists(o)) << o;
         continue;
       }
@@ -127,9 +129,12 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
         const PeerCounts& p = peer.count(o.string()) ? peer.at(o.string()) : PeerCounts{};
         const SourceContent& s = source[inputOf[o.string()]];
         EXPECT_TRUE(p.ok) << "rhino3dm cannot read " << o;
-        if (c.format != std::string("iges")) {
+        if (!exchange) {
           EXPECT_EQ(p.triangles, s.triangles) << o;
         }
+        if (exchange && p.invalidBreps > 0)  // not yet held: the breps rhino3dm finds not valid, shown
+          std::printf("%-52s %lld of %lld breps not valid to rhino3dm\n", o.filename().c_str(), p.invalidBreps,
+                      p.breps);
         if (c.format == std::string("stl") || c.format == std::string("obj")) {
           EXPECT_EQ(p.meshes, s.meshes) << o;
         }
@@ -178,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, CorpusSweep,
                          testing::Values(SweepCase{"3dm", {".3dm"}, "3dm", {"3dm", "stl", "obj", "rp", "dxf", "txt"}},
                                          SweepCase{"stl", {".stl"}, "stl", {"3dm", "stl", "obj", "rp", "dxf"}},
                                          SweepCase{"obj", {".obj"}, "obj", {"3dm", "stl", "obj", "rp", "dxf"}},
-                                         SweepCase{"iges", {".igs", ".iges"}, "iges", {"3dm"}}),
+                                         SweepCase{"iges", {".igs", ".iges"}, "iges", {"3dm"}},
+                                         SweepCase{"step", {".step", ".stp"}, "step", {"3dm"}}),
                          CaseName);
 
 }  // namespace

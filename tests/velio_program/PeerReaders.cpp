@@ -82,6 +82,11 @@ std::map<std::string, PeerCounts> Rhino3dmCounts(const std::vector<fs::path>& fi
       c.points = std::stoll(p[6]);
       c.curves = std::stoll(p[7]);
     }
+    if (c.ok && p.size() >= 11) {
+      c.breps = std::stoll(p[8]);
+      c.invalidBreps = std::stoll(p[9]);
+      c.solidBreps = std::stoll(p[10]);
+    }
     result[p[1]] = c;
   }
   return result;

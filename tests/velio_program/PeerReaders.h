@@ -13,6 +13,7 @@ namespace veltest {
 struct PeerCounts {
   bool ok = false;
   long long objects = 0, meshes = 0, triangles = 0, points = 0, curves = 0;  // rhino3dm
+  long long breps = 0, invalidBreps = 0, solidBreps = 0;                     // rhino3dm
   long long auditErrors = 0, faces = 0;                                      // ezdxf
   std::string entities;                                                      // ezdxf: TYPE=N,...
 };

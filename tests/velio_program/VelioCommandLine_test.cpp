@@ -76,8 +76,9 @@ struct RefusedPair {
 
 TEST(VelioCommandLine, RefusesPairsTheLibraryCannotDoWithTheirReason) {
   const RefusedPair pairs[] = {
-      {"a.stl", "a.igs", "stl to iges"}, {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.stl", "iges to stl"},
+      {"a.stl", "a.igs", "stl to iges"}, {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.txt", "iges to txt"},
       {"a.stl", "a.txt", "stl to txt"},  {"a.txt", "a.obj", "txt to obj"}, {"a.obj", "a.xyz", "obj to txt"},
+      {"a.3dm", "a.stp", "3dm to step"}, {"a.step", "a.pts", "step to txt"},
   };
   for (const RefusedPair& p : pairs) {
     veltest::ScratchDir dir;

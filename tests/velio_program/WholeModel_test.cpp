@@ -117,6 +117,13 @@ void WriteMixedModel(const fs::path& file) {
   WriteFixture(file, std::move(objects));
 }
 
+// A model of `count` lines and nothing else.
+void WriteCurvesModel(const fs::path& file, int count) {
+  std::vector<FixtureObject> objects;
+  for (int i = 0; i < count; ++i)
+    objects.push_back({std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, i, 0)), L"", 0, nullptr});
+  WriteFixture(file, std::move(objects));
+}
 
 ProgramRun Velio(const fs::path& dir, const std::string& args) {
   return veltest::RunIn(dir, veltest::Program("velio") + " " + args);
@@ -131,12 +138,7 @@ int CountLines(const std::string& text, const std::string& start) {
 TEST(WholeModel, EveryConversionSaysWhatItWroteAndLeftOut) {
   veltest::ScratchDir dir;
   WriteMixedModel(dir / "mixed.3dm");
-  WriteFixture(dir / "curves.3dm", [] {
-    std::vector<FixtureObject> o;
-    o.push_back({std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), L"", 0, nullptr});
-    o.push_back({std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0)), L"", 0, nullptr});
-    return o;
-  }());
+  WriteCurvesModel(dir / "curves.3dm", 2);
   const struct {
     const char* args;
     int status;
@@ -201,11 +203,7 @@ TEST(WholeModel, EveryConversionSaysWhatItWroteAndLeftOut) {
 TEST(WholeModel, SeveralFormatsAtOnceGiveTheFilesOfSeparateRuns) {
   veltest::ScratchDir dir;
   WriteMixedModel(dir / "mixed.3dm");
-  WriteFixture(dir / "curves.3dm", [] {
-    std::vector<FixtureObject> o;
-    o.push_back({std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), L"", 0, nullptr});
-    return o;
-  }());
+  WriteCurvesModel(dir / "curves.3dm", 1);
   fs::create_directories(dir / "one");
   fs::create_directories(dir / "all");
   for (const char* ext : {"stl", "obj", "dxf"}) {

@@ -1,5 +1,6 @@
 // rhino3dm's view of 3DM files, for the program tests. One line a file:
 //   node peers.js read FILE...   FILE <path> <ok> <objects> <meshes> <triangles> <points> <curves>
+//                                <breps> <breps not valid> <solid breps>
 //   node peers.js info JSONL     every line of velio info --json parsed; for 3DM files the
 //                                counts compared with rhino3dm's: CMP <path> <what> <ours> <rhino3dm>;
 //                                IGES: TYPES <path> <type>=<entries>,...; the others:
@@ -15,7 +16,7 @@ function counts(rh, file) {
   let model = null;
   try { model = rh.File3dm.fromByteArray(new Uint8Array(fs.readFileSync(file))); } catch (e) { model = null; }
   if (!model) return null;
-  const c = { objects: 0, meshes: 0, triangles: 0, points: 0, curves: 0 };
+  const c = { objects: 0, meshes: 0, triangles: 0, points: 0, curves: 0, breps: 0, invalid: 0, solids: 0 };
   const objects = model.objects();
   for (let i = 0; i < objects.count; ++i) {
     const g = objects.get(i).geometry();
@@ -26,6 +27,11 @@ function counts(rh, file) {
     else if (name === 'Point') ++c.points;
     else if (name === 'PointCloud') c.points += g.count;
     else if (curveClasses.has(name)) ++c.curves;
+    else if (name === 'Brep') {
+      ++c.breps;
+      if (!g.isValid) ++c.invalid;
+      if (g.isSolid) ++c.solids;
+    }
   }
   return c;
 }
@@ -36,7 +42,8 @@ rhino3dm().then((rh) => {
   if (mode === 'read') {
     for (const file of args) {
       const c = counts(rh, file);
-      out.push(c ? ['FILE', file, 1, c.objects, c.meshes, c.triangles, c.points, c.curves].join('\t')
+      out.push(c ? ['FILE', file, 1, c.objects, c.meshes, c.triangles, c.points, c.curves, c.breps, c.invalid,
+                    c.solids].join('\t')
                  : ['FILE', file, 0].join('\t'));
     }
   } else if (mode === 'info') {

@@ -1,0 +1,408 @@
+// STEP and IGES files through Open CASCADE's document readers (XDE): the
+// product tree walked with each part placed, its shapes turned into breps,
+// curves and points with the part's name, colour and layer.
+#include "XdeReader.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <IGESBasic_SubfigureDef.hxx>
+#include <IGESCAFControl_Reader.hxx>
+#include <IGESData_HArray1OfIGESEntity.hxx>
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Quantity_Color.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_HSequenceOfExtendedString.hxx>
+#include <TColStd_SequenceOfAsciiString.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_LayerTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "OcctToBrep.h"
+
+namespace velocct {
+namespace {
+
+// Stops the transfer once the file has taken its time.
+class Deadline : public Message_ProgressIndicator {
+ public:
+  explicit Deadline(double seconds)
+      : limited_(seconds > 0.0),
+        end_(std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
+  Standard_Boolean UserBreak() override { return limited_ && std::chrono::steady_clock::now() > end_; }
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+ private:
+  bool limited_;
+  std::chrono::steady_clock::time_point end_;
+};
+
+// The model's unit system for a length unit's name as STEP and IGES files
+// give it ("MILLIMETRE", "INCH", "MM", "IN").
+struct UnitName {
+  const char* file;
+  ON::unit_system system;
+  double metres;  // one unit in metres, as Open CASCADE's documents take it
+};
+constexpr UnitName kUnits[] = {
+    {"MILLIMETRE", ON::millimeters, 1e-3}, {"MM", ON::millimeters, 1e-3},    {"CENTIMETRE", ON::centimeters, 1e-2},
+    {"CM", ON::centimeters, 1e-2},         {"METRE", ON::meters, 1.0},       {"M", ON::meters, 1.0},
+    {"INCH", ON::inches, 0.0254},          {"IN", ON::inches, 0.0254},       {"FOOT", ON::feet, 0.3048},
+    {"FT", ON::feet, 0.3048},              {"MICROMETRE", ON::microns, 1e-6}, {"UM", ON::microns, 1e-6},
+    {"MICRON", ON::microns, 1e-6},         {"KILOMETRE", ON::kilometers, 1e3}, {"KM", ON::kilometers, 1e3},
+    {"MILE", ON::miles, 1609.344},         {"MI", ON::miles, 1609.344},      {"MIL", ON::mils, 2.54e-5},
+};
+
+const UnitName* FindUnit(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // STEP names carry a prefix and the unit ("MILLI METRE" as .MILLI.,.METRE.).
+  std::string joined;
+  for (char c : name)
+    if (c != ' ' && c != '.' && c != '_') joined += c;
+  for (const UnitName& u : kUnits)
+    if (joined == u.file) return &u;
+  return nullptr;
+}
+
+// IGES global section unit flags (1 inch, 2 mm, 4 foot, 5 mile, 6 metre, 7 km,
+// 8 mil, 9 micron, 10 cm, 11 microinch).
+const UnitName* IgesUnit(int flag) {
+  switch (flag) {
+    case 1: return FindUnit("INCH");
+    case 2: return FindUnit("MM");
+    case 4: return FindUnit("FOOT");
+    case 5: return FindUnit("MILE");
+    case 6: return FindUnit("METRE");
+    case 7: return FindUnit("KM");
+    case 8: return FindUnit("MIL");
+    case 9: return FindUnit("MICRON");
+    case 10: return FindUnit("CM");
+    default: return nullptr;
+  }
+}
+
+std::string Utf8(const TCollection_ExtendedString& text) {
+  std::string out;
+  out.resize(text.LengthOfCString());
+  char* buffer = out.data();
+  text.ToUTF8CString(buffer);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+std::string LabelName(const TDF_Label& label) {
+  Handle(TDataStd_Name) name;
+  if (!label.FindAttribute(TDataStd_Name::GetID(), name)) return std::string();
+  std::string text = Utf8(name->Get());
+  if (text.rfind("=>", 0) == 0) return std::string();  // a name the reader made up for an instance
+  return text;
+}
+
+ON_Color ToColor(const Quantity_Color& c) {
+  double r = 0, g = 0, b = 0;
+  c.Values(r, g, b, Quantity_TOC_sRGB);
+  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  return ON_Color(byte(r), byte(g), byte(b));
+}
+
+// Walks the product tree into the model.
+class ModelBuilder {
+ public:
+  ModelBuilder(const Handle(TDocStd_Document) & doc, ONX_Model& model, VelExchangeReport& report)
+      : shapes_(XCAFDoc_DocumentTool::ShapeTool(doc->Main())),
+        colours_(XCAFDoc_DocumentTool::ColorTool(doc->Main())),
+        layers_(XCAFDoc_DocumentTool::LayerTool(doc->Main())),
+        model_(model),
+        report_(report) {}
+
+  void Build() {
+    TDF_LabelSequence roots;
+    shapes_->GetFreeShapes(roots);
+    for (int i = 1; i <= roots.Length(); ++i) Visit(roots.Value(i), TopLoc_Location(), Style(), 0);
+  }
+
+ private:
+  // What a part inherits from the assemblies above it.
+  struct Style {
+    bool hasColour = false;
+    ON_Color colour;
+    std::string layer;
+    std::string name;
+  };
+
+  void Visit(const TDF_Label& label, const TopLoc_Location& placement, const Style& above, int depth) {
+    if (depth > 64) return;  // a product tree that refers to itself
+    TDF_Label shapeLabel = label;
+    TopLoc_Location here = placement;
+    // A part's own name, colour and layer: the instance's first, then the
+    // product's; colour and layer otherwise those of the assembly above.
+    Style style;
+    if (XCAFDoc_ShapeTool::IsReference(label)) {
+      XCAFDoc_ShapeTool::GetReferredShape(label, shapeLabel);
+      here = placement * XCAFDoc_ShapeTool::GetLocation(label);
+      Restyle(label, style);
+    }
+    Restyle(shapeLabel, style);
+    if (!style.hasColour) {
+      style.hasColour = above.hasColour;
+      style.colour = above.colour;
+    }
+    if (style.layer.empty()) style.layer = above.layer;
+    ++report_.products;
+    report_.tree.push_back(std::string(2 * depth, ' ') + (style.name.empty() ? "(unnamed)" : style.name));
+    if (XCAFDoc_ShapeTool::IsAssembly(shapeLabel)) {
+      TDF_LabelSequence components;
+      XCAFDoc_ShapeTool::GetComponents(shapeLabel, components);
+      for (int i = 1; i <= components.Length(); ++i) Visit(components.Value(i), here, style, depth + 1);
+      return;
+    }
+    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(shapeLabel);
+    if (shape.IsNull()) return;
+    if (style.layer.empty()) {
+      Handle(TColStd_HSequenceOfExtendedString) names;
+      if (layers_->GetLayers(shape, names) && !names.IsNull() && names->Length() > 0) style.layer = Utf8(names->Value(1));
+    }
+    AddShape(shape.Moved(here), style);
+  }
+
+  // Fills what the label says of name, colour and layer and the style does not hold yet.
+  void Restyle(const TDF_Label& label, Style& style) {
+    if (style.name.empty()) style.name = LabelName(label);
+    Quantity_Color c;
+    if (!style.hasColour &&
+        (colours_->GetColor(label, XCAFDoc_ColorSurf, c) || colours_->GetColor(label, XCAFDoc_ColorGen, c))) {
+      style.hasColour = true;
+      style.colour = ToColor(c);
+    }
+    Handle(TColStd_HSequenceOfExtendedString) names;
+    if (style.layer.empty() && layers_->GetLayers(label, names) && !names.IsNull() && names->Length() > 0)
+      style.layer = Utf8(names->Value(1));
+  }
+
+  // The colour most of the shape's faces have, when they have one.
+  bool FaceColour(const TopoDS_Shape& shape, ON_Color& colour) {
+    std::map<unsigned int, int> votes;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+      Quantity_Color c;
+      if (colours_->GetColor(ex.Current(), XCAFDoc_ColorSurf, c) || colours_->GetColor(ex.Current(), XCAFDoc_ColorGen, c))
+        ++votes[static_cast<unsigned int>(ToColor(c))];
+    }
+    if (votes.empty()) return false;
+    auto best = votes.begin();
+    for (auto it = votes.begin(); it != votes.end(); ++it)
+      if (it->second > best->second) best = it;
+    colour = ON_Color(best->first);
+    return true;
+  }
+
+  void AddShape(const TopoDS_Shape& shape, const Style& style) {
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+      ++report_.solids;
+      AddBrep(ex.Current(), style);
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) {
+      ++report_.shells;
+      AddBrep(ex.Current(), style);
+    }
+    TopoDS_Compound free;
+    BRep_Builder builder;
+    builder.MakeCompound(free);
+    bool anyFree = false;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
+      builder.Add(free, ex.Current());
+      anyFree = true;
+    }
+    if (anyFree) AddBrep(free, style);
+    for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_FACE); ex.More(); ex.Next()) {
+      auto curve = std::make_unique<ON_NurbsCurve>();
+      std::string why;
+      if (velocct::EdgeToCurve(TopoDS::Edge(ex.Current()), *curve, &why)) {
+        ++report_.freeCurves;
+        AddObject(curve.release(), style, ex.Current());
+      }
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+      ++report_.points;
+      AddObject(new ON_Point(ON_3dPoint(p.X(), p.Y(), p.Z())), style, ex.Current());
+    }
+  }
+
+  void AddBrep(const TopoDS_Shape& shape, const Style& style) {
+    velocct::BrepReport converted;
+    std::string why;
+    std::unique_ptr<ON_Brep> brep = velocct::ShapeToBrep(shape, converted, &why);
+    report_.faces += converted.faces + converted.failedFaces;
+    report_.failedFaces += converted.failedFaces;
+    const std::string part = style.name.empty() ? std::string("(unnamed)") : style.name;
+    for (const std::string& f : converted.failures) report_.failures.push_back("part '" + part + "' " + f);
+    if (!brep) {
+      if (converted.failures.empty()) report_.failures.push_back("part '" + part + "': " + why);
+      return;
+    }
+    ++report_.breps;
+    AddObject(brep.release(), style, shape);
+  }
+
+  void AddObject(ON_Object* object, const Style& style, const TopoDS_Shape& shape) {
+    ONX_Model_Object& mo = model_.m_object_table.AppendNew();
+    mo.m_object = object;
+    mo.m_bDeleteObject = true;
+    mo.m_attributes.m_name = ON_wString(style.name.c_str());
+    ON_Color colour = style.colour;
+    if (style.hasColour || FaceColour(shape, colour)) {
+      mo.m_attributes.SetColorSource(ON::color_from_object);
+      mo.m_attributes.m_color = colour;
+    }
+    mo.m_attributes.m_layer_index = LayerIndex(style.layer);
+  }
+
+  int LayerIndex(const std::string& name) {
+    auto it = layerIndex_.find(name);
+    if (it != layerIndex_.end()) return it->second;
+    ON_Layer layer;
+    layer.SetLayerName(name.empty() ? L"Default" : ON_wString(name.c_str()));
+    layer.SetLayerIndex(model_.m_layer_table.Count());
+    model_.m_layer_table.Append(layer);
+    if (!name.empty()) ++report_.layers;
+    return layerIndex_[name] = model_.m_layer_table.Count() - 1;
+  }
+
+  Handle(XCAFDoc_ShapeTool) shapes_;
+  Handle(XCAFDoc_ColorTool) colours_;
+  Handle(XCAFDoc_LayerTool) layers_;
+  ONX_Model& model_;
+  VelExchangeReport& report_;
+  std::map<std::string, int> layerIndex_;
+};
+
+// Open CASCADE 7.6 names each subfigure definition after its name field and
+// crashes on one without (an empty string field): such definitions get an
+// empty name first.
+void NameUnnamedSubfigures(const Handle(IGESData_IGESModel) & model) {
+  for (int i = 1; i <= model->NbEntities(); ++i) {
+    const Handle(IGESBasic_SubfigureDef) def = Handle(IGESBasic_SubfigureDef)::DownCast(model->Entity(i));
+    if (def.IsNull() || !def->Name().IsNull()) continue;
+    Handle(IGESData_HArray1OfIGESEntity) members;
+    if (def->NbEntities() > 0) {
+      members = new IGESData_HArray1OfIGESEntity(1, def->NbEntities());
+      for (int k = 1; k <= def->NbEntities(); ++k) members->SetValue(k, def->AssociatedEntity(k));
+    }
+    def->Init(def->Depth(), new TCollection_HAsciiString(""), members);
+  }
+}
+
+// Open CASCADE's readers report their progress and warnings on the console;
+// what matters of them reaches the caller through the report instead.
+void QuietenMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+    for (Message_SequenceOfPrinters::Iterator it(messenger->Printers()); it.More(); it.Next())
+      it.Value()->SetTraceLevel(Message_Fail);
+  });
+}
+
+// The document of the file, transferred in the file's own length unit.
+bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(TDocStd_Document) & doc,
+                  VelExchangeReport& report, std::string& why) {
+  QuietenMessages();
+  Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+  app->NewDocument("MDTV-XCAF", doc);
+  Handle(Deadline) deadline = new Deadline(timeLimit);
+  const UnitName* unit = nullptr;
+  if (kind == ExchangeKind::Step) {
+    STEPCAFControl_Reader reader;
+    reader.SetColorMode(true);
+    reader.SetNameMode(true);
+    reader.SetLayerMode(true);
+    if (reader.ReadFile(path) != IFSelect_RetDone) return (why = "the STEP reader cannot read the file", false);
+    TColStd_SequenceOfAsciiString lengths, angles, solidAngles;
+    reader.ChangeReader().FileUnits(lengths, angles, solidAngles);
+    if (lengths.Length() > 0) unit = FindUnit(lengths.Value(1).ToCString());
+    // The shapes come in the document's unit: the file's own, no scaling.
+    XCAFDoc_DocumentTool::SetLengthUnit(doc, unit ? unit->metres : 1e-3);
+    if (!reader.Transfer(doc, deadline->Start())) return (why = "the STEP file holds nothing that transfers", false);
+  } else {
+    IGESCAFControl_Reader reader;
+    reader.SetColorMode(true);
+    reader.SetNameMode(true);
+    reader.SetLayerMode(true);
+    if (reader.ReadFile(path) != IFSelect_RetDone) return (why = "the IGES reader cannot read the file", false);
+    const Handle(IGESData_IGESModel) igesModel = Handle(IGESData_IGESModel)::DownCast(reader.Model());
+    if (!igesModel.IsNull()) {
+      unit = IgesUnit(igesModel->GlobalSection().UnitFlag());
+      NameUnnamedSubfigures(igesModel);
+    }
+    XCAFDoc_DocumentTool::SetLengthUnit(doc, unit ? unit->metres : 1e-3);
+    if (!reader.Transfer(doc, deadline->Start())) return (why = "the IGES file holds nothing that transfers", false);
+  }
+  if (deadline->UserBreak()) return (why = "reading took longer than " + std::to_string(timeLimit) + " s", false);
+  report.unit = unit ? unit->file : "MILLIMETRE (not given)";
+  return true;
+}
+
+}  // namespace
+
+ExchangeKind KindOfFile(const char* path) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (!fp) return ExchangeKind::Unknown;
+  char head[256] = {};
+  const size_t got = std::fread(head, 1, sizeof head - 1, fp);
+  std::fclose(fp);
+  std::string text(head, got);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start != std::string::npos && text.compare(start, 13, "ISO-10303-21;") == 0) return ExchangeKind::Step;
+  const std::string first = text.substr(0, text.find_first_of("\r\n"));
+  if (first.size() >= 73 && first[72] == 'S') return ExchangeKind::Iges;
+  return ExchangeKind::Unknown;
+}
+
+bool ReadExchangeModel(const char* path, ExchangeKind kind, double timeLimit, ONX_Model& model,
+                       VelExchangeReport& report, std::string& why) {
+  Handle(TDocStd_Document) doc;
+  bool ok = false;
+  try {
+    if (ReadDocument(path, kind, timeLimit, doc, report, why)) {
+      const UnitName* unit = FindUnit(report.unit);
+      model.m_settings.m_ModelUnitsAndTolerances.m_unit_system = unit ? unit->system : ON::millimeters;
+      ModelBuilder(doc, model, report).Build();
+      ok = true;
+    }
+  } catch (const Standard_Failure& e) {
+    why = std::string("the reader failed (") + e.DynamicType()->Name() + ")";
+    model.Destroy();
+  }
+  if (!doc.IsNull()) XCAFApp_Application::GetApplication()->Close(doc);
+  return ok;
+}
+
+}  // namespace velocct
