@@ -1,11 +1,16 @@
 // STEP and IGES files through Open CASCADE's document readers (XDE): the
 // product tree walked with each part placed, its shapes turned into breps,
 // curves and points with the part's name, colour and layer.
+// Open CASCADE unwinds a crash inside its readers to the nearest guard by a
+// long jump (a signal cannot be thrown through); this file keeps such a guard,
+// which needs the macro before any of its headers.
+#define OCC_CONVERT_SIGNALS
 #include "XdeReader.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <OSD.hxx>
 #include <IGESBasic_SubfigureDef.hxx>
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESData_HArray1OfIGESEntity.hxx>
@@ -14,10 +19,12 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Quantity_Color.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HSequenceOfExtendedString.hxx>
 #include <TColStd_SequenceOfAsciiString.hxx>
@@ -32,6 +39,8 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_LayerTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -319,21 +328,115 @@ void NameUnnamedSubfigures(const Handle(IGESData_IGESModel) & model) {
   }
 }
 
-// Open CASCADE's readers report their progress and warnings on the console;
-// what matters of them reaches the caller through the report instead.
-void QuietenMessages() {
+// Open CASCADE's readers report progress, warnings and parse errors on the
+// console. Kept off it, their failures are collected instead: the first one
+// tells the user where the file is damaged ("Line 169: Incorrect syntax").
+class FailureCollector : public Message_Printer {
+ public:
+  FailureCollector() { myTraceLevel = Message_Fail; }
+  std::string First() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return first_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    first_.clear();
+  }
+
+ protected:
+  void send(const TCollection_AsciiString& text, const Message_Gravity gravity) const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (gravity < Message_Fail || !first_.empty()) return;
+    std::string line = text.ToCString();
+    for (const char* mark : {"****", "ERR", "StepFile", ":"}) {  // the parser's decoration
+      const size_t at = line.find_first_not_of(" \t");
+      if (at != std::string::npos && line.compare(at, std::strlen(mark), mark) == 0) line.erase(0, at + std::strlen(mark));
+    }
+    while (!line.empty() && (line.back() == '*' || line.back() == ' ' || line.back() == '\n')) line.pop_back();
+    const size_t at = line.find_first_not_of(" \t");
+    first_ = at == std::string::npos ? std::string() : line.substr(at);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::string first_;
+};
+
+// The process's one collector, put in place of the console printers once.
+FailureCollector& Failures() {
+  static Handle(FailureCollector) collector;
   static std::once_flag once;
   std::call_once(once, [] {
+    collector = new FailureCollector;
     const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
-    for (Message_SequenceOfPrinters::Iterator it(messenger->Printers()); it.More(); it.Next())
-      it.Value()->SetTraceLevel(Message_Fail);
+    messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    messenger->AddPrinter(collector);
   });
+  return *collector;
 }
+
+// An IGES file ends with its terminate record ('T' in column 73); one cut
+// short is damaged, however much of it the reader could still take.
+bool IgesComplete(const char* path, std::string& why) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (!fp) return (why = "cannot open the file", false);
+  std::string last, line;
+  long number = 0;
+  for (int c; (c = std::fgetc(fp)) != EOF;) {
+    if (c != '\n' && c != '\r') {
+      if (line.size() < 81) line += static_cast<char>(c);
+      continue;
+    }
+    if (!line.empty()) {
+      last = line;
+      ++number;
+    }
+    line.clear();
+  }
+  std::fclose(fp);
+  if (!line.empty()) {
+    last = line;
+    ++number;
+  }
+  if (last.size() >= 73 && last[72] == 'T') return true;
+  why = "the file is cut short: line " + std::to_string(number) + " is not its terminate record";
+  return false;
+}
+
+// Open CASCADE's readers guard each entity's translation and turn an access
+// through a broken reference of a damaged file into an exception of that
+// entity, but only while its signal handlers are in place: they are for the
+// reading, and the process's own handlers come back after it.
+class OcctSignals {
+ public:
+  OcctSignals() {
+    for (int sig = 1; sig < NSIG; ++sig) saved_[sig].ok = sigaction(sig, nullptr, &saved_[sig].action) == 0;
+    OSD::SetSignal(OSD_SignalMode_Set, Standard_False);
+    // Only the faults: an interrupt still stops the program as it would.
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL && saved_[sig].ok)
+        sigaction(sig, &saved_[sig].action, nullptr);
+  }
+  ~OcctSignals() {
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (saved_[sig].ok) sigaction(sig, &saved_[sig].action, nullptr);
+  }
+  OcctSignals(const OcctSignals&) = delete;
+  OcctSignals& operator=(const OcctSignals&) = delete;
+
+ private:
+  struct Saved {
+    bool ok = false;
+    struct sigaction action {};
+  };
+  Saved saved_[NSIG];
+};
 
 // The document of the file, transferred in the file's own length unit.
 bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(TDocStd_Document) & doc,
                   VelExchangeReport& report, std::string& why) {
-  QuietenMessages();
+  Failures().Clear();
+  const OcctSignals guard;
   Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
   app->NewDocument("MDTV-XCAF", doc);
   Handle(Deadline) deadline = new Deadline(timeLimit);
@@ -343,7 +446,11 @@ bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(
     reader.SetColorMode(true);
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
-    if (reader.ReadFile(path) != IFSelect_RetDone) return (why = "the STEP reader cannot read the file", false);
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+      why = "the STEP reader cannot read the file";
+      if (!Failures().First().empty()) why += ": " + Failures().First();
+      return false;
+    }
     TColStd_SequenceOfAsciiString lengths, angles, solidAngles;
     reader.ChangeReader().FileUnits(lengths, angles, solidAngles);
     if (lengths.Length() > 0) unit = FindUnit(lengths.Value(1).ToCString());
@@ -351,11 +458,16 @@ bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(
     XCAFDoc_DocumentTool::SetLengthUnit(doc, unit ? unit->metres : 1e-3);
     if (!reader.Transfer(doc, deadline->Start())) return (why = "the STEP file holds nothing that transfers", false);
   } else {
+    if (!IgesComplete(path, why)) return false;
     IGESCAFControl_Reader reader;
     reader.SetColorMode(true);
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
-    if (reader.ReadFile(path) != IFSelect_RetDone) return (why = "the IGES reader cannot read the file", false);
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+      why = "the IGES reader cannot read the file";
+      if (!Failures().First().empty()) why += ": " + Failures().First();
+      return false;
+    }
     const Handle(IGESData_IGESModel) igesModel = Handle(IGESData_IGESModel)::DownCast(reader.Model());
     if (!igesModel.IsNull()) {
       unit = IgesUnit(igesModel->GlobalSection().UnitFlag());
@@ -391,6 +503,7 @@ bool ReadExchangeModel(const char* path, ExchangeKind kind, double timeLimit, ON
   Handle(TDocStd_Document) doc;
   bool ok = false;
   try {
+    OCC_CATCH_SIGNALS  // a crash of the readers outside their own guards ends here, as an exception
     if (ReadDocument(path, kind, timeLimit, doc, report, why)) {
       const UnitName* unit = FindUnit(report.unit);
       model.m_settings.m_ModelUnitsAndTolerances.m_unit_system = unit ? unit->system : ON::millimeters;
@@ -398,7 +511,7 @@ bool ReadExchangeModel(const char* path, ExchangeKind kind, double timeLimit, ON
       ok = true;
     }
   } catch (const Standard_Failure& e) {
-    why = std::string("the reader failed (") + e.DynamicType()->Name() + ")";
+    why = std::string("the reader stopped on damaged data (") + e.DynamicType()->Name() + ")";
     model.Destroy();
   }
   if (!doc.IsNull()) XCAFApp_Application::GetApplication()->Close(doc);
