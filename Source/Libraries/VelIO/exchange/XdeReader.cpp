@@ -432,6 +432,19 @@ class OcctSignals {
   Saved saved_[NSIG];
 };
 
+// Parses the file with names, colours and layers asked for; the parser's
+// first failure (with its line) is the reason when it cannot.
+template <class Reader>
+bool ReadFileWith(Reader& reader, const char* path, const char* format, std::string& why) {
+  reader.SetColorMode(true);
+  reader.SetNameMode(true);
+  reader.SetLayerMode(true);
+  if (reader.ReadFile(path) == IFSelect_RetDone) return true;
+  why = std::string("the ") + format + " reader cannot read the file";
+  if (!Failures().First().empty()) why += ": " + Failures().First();
+  return false;
+}
+
 // The document of the file, transferred in the file's own length unit.
 bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(TDocStd_Document) & doc,
                   VelExchangeReport& report, std::string& why) {
@@ -443,14 +456,7 @@ bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(
   const UnitName* unit = nullptr;
   if (kind == ExchangeKind::Step) {
     STEPCAFControl_Reader reader;
-    reader.SetColorMode(true);
-    reader.SetNameMode(true);
-    reader.SetLayerMode(true);
-    if (reader.ReadFile(path) != IFSelect_RetDone) {
-      why = "the STEP reader cannot read the file";
-      if (!Failures().First().empty()) why += ": " + Failures().First();
-      return false;
-    }
+    if (!ReadFileWith(reader, path, "STEP", why)) return false;
     TColStd_SequenceOfAsciiString lengths, angles, solidAngles;
     reader.ChangeReader().FileUnits(lengths, angles, solidAngles);
     if (lengths.Length() > 0) unit = FindUnit(lengths.Value(1).ToCString());
@@ -460,14 +466,7 @@ bool ReadDocument(const char* path, ExchangeKind kind, double timeLimit, Handle(
   } else {
     if (!IgesComplete(path, why)) return false;
     IGESCAFControl_Reader reader;
-    reader.SetColorMode(true);
-    reader.SetNameMode(true);
-    reader.SetLayerMode(true);
-    if (reader.ReadFile(path) != IFSelect_RetDone) {
-      why = "the IGES reader cannot read the file";
-      if (!Failures().First().empty()) why += ": " + Failures().First();
-      return false;
-    }
+    if (!ReadFileWith(reader, path, "IGES", why)) return false;
     const Handle(IGESData_IGESModel) igesModel = Handle(IGESData_IGESModel)::DownCast(reader.Model());
     if (!igesModel.IsNull()) {
       unit = IgesUnit(igesModel->GlobalSection().UnitFlag());
