@@ -23,6 +23,7 @@ declare -A seeds=(
   [iges]="$corpus/iges $repo/fuzz/seeds/iges"
   [prc]="$repo/fuzz/seeds/prc"
   [display]="$corpus/3dm $repo/fuzz/seeds/3dm"
+  [exchange]="$corpus/step $corpus/iges $repo/fuzz/seeds/exchange"
 )
 [ -n "${seeds[$target]:-}" ] || { echo "run.sh: unknown target '$target' (known: ${!seeds[*]})" >&2; exit 2; }
 

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "FuzzExchange.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -92,6 +93,18 @@ TEST(ExchangeInput, DamagedFilesEndWithAReasonOrAResultNeverACrash) {
   EXPECT_NE(cut.err.find("Unable to read STEP file\n  the STEP reader cannot read the file: "), std::string::npos)
       << cut.err;
   EXPECT_FALSE(fs::exists(dir / "cut.pdf"));
+}
+
+// The fuzz target's seeds, damaged each in its own way, read in this process:
+// each is refused, none crashes.
+TEST(ExchangeInput, FuzzSeedsRunOnce) {
+  int seeds = 0;
+  for (const auto& entry : fs::directory_iterator(veltest::RepoDir() / "fuzz/seeds/exchange")) {
+    const std::string bytes = veltest::ReadFileBytes(entry.path());
+    EXPECT_FALSE(VelFuzzExchange(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 3);
 }
 
 }  // namespace
