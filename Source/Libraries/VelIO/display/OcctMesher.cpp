@@ -2,6 +2,7 @@
 #include "OcctMesher.h"
 
 #include "OcctBrep.h"
+#include "OcctDeadline.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -11,7 +12,6 @@
 #include <BRep_Tool.hxx>
 #include <GeomLib.hxx>
 #include <IMeshTools_Parameters.hxx>
-#include <Message_ProgressIndicator.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
@@ -27,19 +27,6 @@
 
 namespace velocct {
 namespace {
-
-// Stops the mesher between faces once the brep has taken its time.
-class Deadline : public Message_ProgressIndicator {
- public:
-  explicit Deadline(double seconds)
-      : end_(std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
-  Standard_Boolean UserBreak() override { return std::chrono::steady_clock::now() > end_; }
-  void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
-
- private:
-  std::chrono::steady_clock::time_point end_;
-};
 
 using FloatPoint = std::array<float, 3>;
 FloatPoint Key(const gp_Pnt& p) {

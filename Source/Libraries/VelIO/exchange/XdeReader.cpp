@@ -20,7 +20,6 @@
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
 #include <Message_PrinterOStream.hxx>
-#include <Message_ProgressIndicator.hxx>
 #include <Quantity_Color.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
@@ -54,24 +53,10 @@
 #include <string>
 
 #include "OcctToBrep.h"
+#include "../display/OcctDeadline.h"
 
 namespace velocct {
 namespace {
-
-// Stops the transfer once the file has taken its time.
-class Deadline : public Message_ProgressIndicator {
- public:
-  explicit Deadline(double seconds)
-      : limited_(seconds > 0.0),
-        end_(std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
-  Standard_Boolean UserBreak() override { return limited_ && std::chrono::steady_clock::now() > end_; }
-  void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
-
- private:
-  bool limited_;
-  std::chrono::steady_clock::time_point end_;
-};
 
 // The model's unit system for a length unit's name as STEP and IGES files
 // give it ("MILLIMETRE", "INCH", "MM", "IN").
