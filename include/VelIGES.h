@@ -5,14 +5,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "ClassLib.h"
 #include "VelErrorText.h"
 #include "opennurbs.h"
+
+// What the directory of an IGES file holds, by entity type: every entry, the
+// entries converted on their own (independent ones of a type the reader
+// reads), and those never converted (of a type the reader passes over, or 2D
+// parametric). The rest are read through the entities that use them.
+struct VelIGESSurvey {
+  std::map<int, long long> entries;
+  std::map<int, long long> converted;
+  std::map<int, long long> skipped;
+};
 
 // The one converter that holds state per conversion: the records of the file
 // and the fields of the directory entry being read. Its error text is shared
@@ -28,11 +40,22 @@ class VelIGES {
 
   static CString GetError();
   static void SetError(const CString& text);
+  // Why the last conversion or survey failed, and where: the directory entry
+  // (numbered as the file numbers its first D record), its entity type and the
+  // fault, or the line of a damaged record. The first failure is kept; empty
+  // when nothing failed.
+  static CString GetReadFailure();
 
   // Converts the IGES file `inputFile` into the 3DM file `outputFile` of the
   // given 3DM version. 1 when every directory entry was read, else 0 with the
-  // error text set; the output then holds what was converted before the failure.
+  // error text and the reason set; the output then holds what was converted
+  // before the failure.
   int IGESTo3DM(CString inputFile, CString outputFile, int version);
+
+  // Counts the directory entries of the IGES file `file` into `survey`
+  // (emptied first) without converting them. 1 on success, else 0 with the
+  // error text and the reason set.
+  static int SurveyFile(CString file, VelIGESSurvey& survey);
 
  protected:
   // Record passes: count the D and P records, then keep them in memory.
@@ -42,8 +65,16 @@ class VelIGES {
   // Directory entries and parameter data.
   int ReadDirectoryRecords();
   int ReadDirectoryRecord(int entry, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the entity `pointer` names (nothing for 0 or below) with the placement given.
+  int ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale);
+  // Reads the `fixed` first parameters, takes parameter `countAt` as a count N
+  // and reads the entities of parameters fixed + 1 to fixed + N.
+  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz, double scale);
   int ReadParameters(long pointer, CStringArray& fields);
   int ReadParameterValues(long pointer, double* values, int count);
+  // Fields 1 to `count` of a parameter entry as numbers, `count` checked
+  // against the fields present before any room is made; 0 with the error text set.
+  int ReadValueList(long pointer, long long count, std::vector<double>& values);
   // Number of parameters (fields after the type) of the entry at `pointer`, or
   // -1 when it cannot be read: readers whose counts come from the file check
   // them against this before allocating.
@@ -61,6 +92,12 @@ class VelIGES {
   void AddPoint(const ON_3dPoint& point);
   void AddLine(const ON_3dPoint& start, const ON_3dPoint& end);
   void AddPolyline(ON_3dPointArray& points);
+  // The ends of the last curve: recorded placed by every curve reader, unset
+  // (ON_UNSET_POINT) where a reader has none, so that nothing joins to them.
+  void ForgetLastEnds();
+  void RecordEnds(const ON_Curve& curve);
+  // Places a curve, records its ends and writes it.
+  void AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale);
 
   // Entity readers, all of one shape: parameter data pointer, matrix pointer,
   // offset and scale.
@@ -90,11 +127,6 @@ class VelIGES {
   int ReadTrimmedParametricSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadSectionedArea(long pointer, long matrix, double dx, double dy, double dz, double scale);
   int ReadParametricSplineSurface(long pointer, long matrix, double dx, double dy, double dz, double scale);
-  // Reads the entity `pointer` names (nothing for 0 or below) with the placement given.
-  int ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale);
-  // Reads the `fixed` first parameters, takes parameter `countAt` as a count N
-  // and reads the entities of parameters fixed + 1 to fixed + N.
-  int ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz, double scale);
 
   // Annotation.
   int ReadGeneralNote(long pointer, long matrix, double dx, double dy, double dz, double scale);
@@ -127,16 +159,6 @@ class VelIGES {
   int ReadCopy(int definition, long matrix, double dx, double dy, double dz, double scale, double x, double y, double z,
                double s);
 
-  // Fields 1 to `count` of a parameter entry as numbers, `count` checked
-  // against the fields present before any room is made; 0 with the error text set.
-  int ReadValueList(long pointer, long long count, std::vector<double>& values);
-  // The ends of the last curve: recorded placed by every curve reader, unset
-  // (ON_UNSET_POINT) where a reader has none, so that nothing joins to them.
-  void ForgetLastEnds();
-  void RecordEnds(const ON_Curve& curve);
-  // Places a curve, records its ends and writes it.
-  void AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale);
-
   // Parses directory entry `entry` (its first D record number) into the members
   // of the current entry and decodes its status. 0 when `entry` names no entry.
   int ParseDirectoryEntry(int entry);
@@ -150,6 +172,15 @@ class VelIGES {
   static int ValueToInt(double value);
   // Sets the error text every damaged entry gets.
   static void FileHasErrors();
+  // The error text of a damaged entry, and the reason when none is kept yet:
+  // the fault `why` of the parameter data at `pointer`, or of directory entry
+  // `entry` itself.
+  void ParametersHaveErrors(long pointer, const std::string& why);
+  void EntryHasErrors(long long entry, const std::string& why);
+  // Keeps `reason` unless a failure of this conversion was told already.
+  static void SetReadFailure(const std::string& reason);
+  // The entry being read (the innermost one), or 0.
+  int CurrentEntry() const { return m_readStack.empty() ? 0 : m_readStack.back(); }
 
   // Records of one section: 81-byte slots, slot k holding record k+1.
   using RecordBuffer = std::shared_ptr<char[]>;
@@ -158,6 +189,10 @@ class VelIGES {
   RecordBuffer m_pParameterRecords;
   int32_t m_nDirectoryLines = 0;
   int32_t m_nParameterLines = 0;
+  // The line of the file of each D and P record (counted in 80-column records
+  // where the file has no line breaks).
+  std::vector<int32_t> m_directoryLineNumbers;
+  std::vector<int32_t> m_parameterLineNumbers;
   int32_t m_nEntityType = 0;
   int32_t m_nParameterPointer = 0;
   int32_t m_nLevel = 0;
@@ -196,8 +231,14 @@ class VelIGES {
   void MarkParameterStarts();
   // Puts the per-conversion state back to where a new object starts.
   void ResetConversionState();
+  // Where a failure lies, for its reason: "entity 110 at D entry 3 (line 5)",
+  // and "parameter data of entity 110 at D entry 3 (line 8)" for the entry
+  // whose parameter data starts at `pointer`.
+  std::string EntryPlace(long long entry) const;
+  std::string ParameterPlace(long pointer) const;
 
   static CString m_strError;
+  static CString m_strReadFailure;
   friend struct VelStaticObjects;
 
   std::unordered_map<long, ParameterFields> m_parameterCache;

@@ -197,13 +197,15 @@ bool Convert(const std::string& in, Format from, const std::string& out, Format 
     VelIGES reader;
     summary.InputHeld(IgesEntries(in));
     if (!Run<VelIGES>([&] { return reader.IGESTo3DM(CString(in.c_str()), CString(out.c_str()), settings.version); },
-                      error))
+                      error)) {
+      // The error text, and on the next line where and why the reading stopped.
+      if (!VelIGES::GetReadFailure().IsEmpty()) error += "\n  " + Text(VelIGES::GetReadFailure());
       return false;
+    }
     CountWritten(out, summary);
     return true;
   }
-  if (from == Format::ThreeDM && to == Format::ThreeDM)
-    return Rewrite3DM(in, out, settings.version, summary, error);
+  if (from == Format::ThreeDM && to == Format::ThreeDM) return Rewrite3DM(in, out, settings.version, summary, error);
   if (from == Format::ThreeDM && to == Format::DXF) {
     const std::vector<std::string> kept = {"point", "point cloud", "curve", "mesh"};
     std::map<std::string, long long> kinds;
@@ -225,8 +227,7 @@ bool Convert(const std::string& in, Format from, const std::string& out, Format 
     return WritePoints(points, out, to, settings, error);
   }
   ON_ClassArray<ON_Mesh> meshes;
-  if (from == Format::ThreeDM &&
-      !SummarizeModel(in, {"mesh"}, "--meshes-only takes mesh objects only", summary, error))
+  if (from == Format::ThreeDM && !SummarizeModel(in, {"mesh"}, "--meshes-only takes mesh objects only", summary, error))
     return false;
   if (!ReadMeshes(in, from, settings, meshes, error)) return false;
   if (from != Format::ThreeDM) summary.InputHeld(meshes.Count());

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <initializer_list>
 #include <cstdio>
 #include <filesystem>
@@ -172,36 +171,22 @@ bool Info3DM(const std::string& file, Report& report, std::string& error) {
   return true;
 }
 
-// The directory of an IGES file: entries by type, and how many of them the
-// reader converts on their own (independent entities of a type it reads; the
-// others it passes over, or reads through the entity that uses them).
-class IgesDirectory : public VelIGES {
- public:
-  bool Survey(const std::string& file, std::map<std::string, long long>& entries,
-              std::map<std::string, long long>& converted, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), std::fclose);
-    SetError("");
-    if (!f || !ScanFile(f.get())) return (error = f ? Text(GetError()) : "Error reading IGES file", false);
-    ReadRecords(f.get());
-    for (int entry = 1; entry < m_nDirectoryLines; entry += 2) {
-      if (!ParseDirectoryEntry(entry)) continue;
-      const std::string type = std::to_string(m_nEntityType);
-      ++entries[type];
-      const bool onItsOwn = m_nEntityUse != 5 && m_nSubordinate != 1;
-      if (onItsOwn && FindReader(m_nEntityType)) ++converted[type];
-    }
-    return true;
-  }
-
- private:
-  static std::string Text(const CString& s) { return static_cast<const char*>(s); }
-};
-
 // An IGES file: its entries by type, and what it becomes in 3DM, read from a
 // conversion into a private temporary folder.
 bool InfoIGES(const std::string& file, Report& report, std::string& error) {
-  std::map<std::string, long long> entries, converted;
-  if (!IgesDirectory().Survey(file, entries, converted, error)) return false;
+  VelIGESSurvey survey;
+  if (!VelIGES::SurveyFile(CString(file.c_str()), survey)) {
+    error = Text(VelIGES::GetError());
+    if (!VelIGES::GetReadFailure().IsEmpty()) error += "\n  " + Text(VelIGES::GetReadFailure());
+    return false;
+  }
+  // Types listed in text order, as the report lists names.
+  const auto byName = [](const std::map<int, long long>& counts) {
+    std::map<std::string, long long> named;
+    for (const auto& [type, count] : counts) named[std::to_string(type)] = count;
+    return named;
+  };
+  const std::map<std::string, long long> entries = byName(survey.entries), converted = byName(survey.converted);
   long long total = 0;
   for (const auto& [type, count] : entries) total += count;
   report.Add("entries", total);

@@ -76,8 +76,8 @@ struct RefusedPair {
 
 TEST(VelioCommandLine, RefusesPairsTheLibraryCannotDoWithTheirReason) {
   const RefusedPair pairs[] = {
-      {"a.stl", "a.igs", "stl to iges"}, {"a.dxf", "a.3dm", "dxf to 3dm"}, {"a.igs", "a.txt", "iges to txt"},
-      {"a.stl", "a.txt", "stl to txt"},  {"a.txt", "a.obj", "txt to obj"}, {"a.obj", "a.xyz", "obj to txt"},
+      {"a.stl", "a.igs", "stl to iges"}, {"a.dxf", "a.3dm", "dxf to 3dm"},   {"a.igs", "a.txt", "iges to txt"},
+      {"a.stl", "a.txt", "stl to txt"},  {"a.txt", "a.obj", "txt to obj"},   {"a.obj", "a.xyz", "obj to txt"},
       {"a.3dm", "a.stp", "3dm to step"}, {"a.step", "a.pts", "step to txt"},
   };
   for (const RefusedPair& p : pairs) {
@@ -135,6 +135,31 @@ TEST(VelioCommandLine, AFailedConversionNamesTheFileAndKeepsTheOldOutput) {
       << run.err;
   EXPECT_EQ(veltest::ReadFileBytes(dir / "broken.stl"), "old output");
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"broken.3dm", "broken.stl"}));
+}
+
+// The library's IGES reader (--classic) says beside its error text where and
+// why it stopped: a B-spline curve whose counts call for far more parameters
+// than its entry holds.
+TEST(VelioCommandLine, AFailedClassicIgesConversionSaysWhereAndWhy) {
+  const auto record = [](std::string body, char section, int sequence) {
+    body.resize(72, ' ');
+    const std::string number = std::to_string(sequence);
+    return body + section + std::string(7 - number.size(), ' ') + number + "\n";
+  };
+  const std::string iges = record("damaged curve", 'S', 1) + record("1H,,1H;;", 'G', 1) +
+                           record("     126       1       0       0       0       0       0       000000000", 'D', 1) +
+                           record("     126       0       0       1       0", 'D', 2) +
+                           record("126,999999,1,0,0,1,0,0.,0.,1.,1.;", 'P', 1) +
+                           record("S      1G      1D      2P      1", 'T', 1);
+  veltest::ScratchDir dir;
+  veltest::WriteFileBytes(dir / "curve.igs", iges);
+  const veltest::ProgramRun run =
+      veltest::RunIn(dir.path(), veltest::Program("velio") + " convert curve.igs curve.3dm --classic");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("curve.igs: IGES file has errors\n  parameter data of entity 126 at D entry 1 (line 5): "
+                         "its counts call for 5000010 parameters, 10 present"),
+            std::string::npos)
+      << run.err;
 }
 
 // A protected RP file made and read back with the password from a file; the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "IGESRecords.h"
 #include "VelGeo80.h"
 #include "VelIGES.h"
 
@@ -46,7 +47,7 @@ int VelIGES::ReadGeneralNote(long pointer, long matrix, double dx, double dy, do
   CStringArray fields;
   if (!ReadParameters(pointer, fields)) return 0;
   if (fields.GetSize() < 2) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, "the string count is missing");
     return 0;
   }
   const int strings = ValueToInt(FieldNumber(fields[1]));
@@ -54,7 +55,8 @@ int VelIGES::ReadGeneralNote(long pointer, long matrix, double dx, double dy, do
     const long long base = 2LL + 12LL * k;
     // The count comes from the file: the group must be there.
     if (base + 11 >= fields.GetSize()) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("text string ", k + 1, " of ", strings, " runs past the ",
+                                                    fields.GetSize() - 1, " parameters present"));
       return 0;
     }
     const int count = ValueToInt(FieldNumber(fields[base]));
@@ -83,7 +85,7 @@ int VelIGES::ReadLeader(long pointer, long matrix, double dx, double dy, double 
   if (!ReadParameterValues(pointer, h, 4)) return 0;
   const long long n = ValueToInt(h[0]);
   if (n < 0) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, veliges::Reason("arrow segment count ", n, " is negative"));
     return 0;
   }
   std::vector<double> v;
@@ -160,7 +162,7 @@ int VelIGES::ReadGeneralSymbol(long pointer, long matrix, double dx, double dy, 
   if (!ReadParameterValues(pointer, h, 2)) return 0;
   const int m = std::max(0, ValueToInt(h[1]));
   if (m > INT_MAX - 4) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, veliges::Reason("geometry count ", m, " is too large"));
     return 0;
   }
   return ReadPointerList(pointer, m + 3, m + 3, matrix, dx, dy, dz, scale);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "IGESRecords.h"
 #include "VelIGES.h"
 
 namespace {
@@ -34,41 +35,13 @@ bool AllFinite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite
 
 }  // namespace
 
-int VelIGES::ReadValueList(long pointer, long long count, std::vector<double>& values) {
-  // The count comes from the file: the fields must be there before room is made for them.
-  const long long present = ParameterCount(pointer);
-  if (present < 0 || count < 0 || count > present || count > INT32_MAX) {
-    FileHasErrors();
-    return 0;
-  }
-  values.assign(static_cast<std::size_t>(count), 0.0);
-  if (!ReadParameterValues(pointer, values.data(), static_cast<int>(count))) {
-    FileHasErrors();
-    return 0;
-  }
-  return 1;
-}
-
-void VelIGES::ForgetLastEnds() { m_ptLastStart = m_ptLastEnd = ON_UNSET_POINT; }
-
-void VelIGES::RecordEnds(const ON_Curve& curve) {
-  m_ptLastStart = curve.PointAtStart();
-  m_ptLastEnd = curve.PointAtEnd();
-}
-
-void VelIGES::AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale) {
-  TransformEntity(&curve, static_cast<int>(matrix), dx, dy, dz, scale);
-  RecordEnds(curve);
-  AddEntity(&curve);
-}
-
 int VelIGES::ReadPoint(long pointer, long matrix, double dx, double dy, double dz, double scale) {
   double v[3];
   if (!ReadParameterValues(pointer, v, 3)) return 0;
   ON_3dPoint point(v[0], v[1], v[2]);
   TransformPoint(point, matrix, dx, dy, dz, scale);
   if (!point.IsValid()) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, "the point placed is not finite");
     return 0;
   }
   AddPoint(point);
@@ -83,7 +56,7 @@ int VelIGES::ReadLine(long pointer, long matrix, double dx, double dy, double dz
   TransformPoint(start, matrix, dx, dy, dz, scale);
   TransformPoint(end, matrix, dx, dy, dz, scale);
   if (!start.IsValid() || !end.IsValid()) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, "the line placed is not finite");
     return 0;
   }
   AddLine(start, end);
@@ -220,7 +193,7 @@ int VelIGES::ReadParametricSplineCurve(long pointer, long matrix, double dx, dou
   if (!ReadParameterValues(pointer, head, 4)) return 0;
   const long long n = ValueToInt(head[3]);
   if (n < 1) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, veliges::Reason("segment count ", n, " is below 1"));
     return 0;
   }
   std::vector<double> v;
@@ -233,7 +206,7 @@ int VelIGES::ReadParametricSplineCurve(long pointer, long matrix, double dx, dou
   for (long long i = 0; i < n; ++i) {
     const double h = breaks[i + 1] - breaks[i];
     if (!(h > 0.0)) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("break point ", i + 2, " does not follow break point ", i + 1));
       return 0;
     }
     const double* c = coefficients + 12 * i;
@@ -261,7 +234,7 @@ int VelIGES::ReadRationalBSplineCurve(long pointer, long matrix, double dx, doub
   const bool planar = ValueToInt(head[2]) == 1;
   // Degree at least 1, at least degree + 1 control points.
   if (m < 1 || k < m || k > INT32_MAX / 8) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, veliges::Reason("upper index ", k, " and degree ", m, " make no curve"));
     return 0;
   }
   std::vector<double> v;
@@ -273,14 +246,14 @@ int VelIGES::ReadRationalBSplineCurve(long pointer, long matrix, double dx, doub
   bool rational = false;
   for (long long i = 0; i <= k; ++i) {
     if (!(weights[i] > 0.0)) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("weight ", i + 1, " is not positive"));
       return 0;
     }
     if (weights[i] != weights[0]) rational = true;
   }
   for (long long i = 0; i + 1 < k + m + 2; ++i)
     if (knots[i + 1] < knots[i]) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("knot ", i + 2, " is below knot ", i + 1));
       return 0;
     }
   // A knot repeated more than the degree inside the curve breaks it: each
@@ -320,7 +293,7 @@ int VelIGES::ReadRationalBSplineCurve(long pointer, long matrix, double dx, doub
   ON_PolyCurve joined;
   for (auto& curve : pieces) {
     if (!curve->IsValid()) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, "its knots and control points make no valid curve");
       return 0;
     }
     const ON_Interval domain = curve->Domain();

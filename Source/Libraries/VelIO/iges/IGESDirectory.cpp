@@ -1,8 +1,10 @@
-// Directory entries: decoding the fields of an entry, the status filter and
-// the walk over the whole directory.
+// Directory entries: decoding the fields of an entry, the status filter, the
+// walk over the whole directory and the reads of referenced entries; where
+// failures lie, for their reasons.
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "IGESRecords.h"
 #include "VelIGES.h"
@@ -49,9 +51,41 @@ long long veliges::ReadBudget(int32_t directoryLines) {
 
 void VelIGES::FileHasErrors() { SetError("IGES file has errors"); }
 
-int VelIGES::ValueToInt(double value) {
-  if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0)) return 0;  // NaN too
-  return static_cast<int>(value);
+void VelIGES::SetReadFailure(const std::string& reason) {
+  if (m_strReadFailure.IsEmpty()) m_strReadFailure = CString(reason);
+}
+
+void VelIGES::ParametersHaveErrors(long pointer, const std::string& why) {
+  FileHasErrors();
+  if (m_strReadFailure.IsEmpty()) SetReadFailure(ParameterPlace(pointer) + ": " + why);
+}
+
+void VelIGES::EntryHasErrors(long long entry, const std::string& why) {
+  FileHasErrors();
+  if (m_strReadFailure.IsEmpty()) SetReadFailure(EntryPlace(entry) + ": " + why);
+}
+
+std::string VelIGES::EntryPlace(long long entry) const {
+  if (!IsDirectoryPointer(entry)) return veliges::Reason("D entry ", entry);
+  const int32_t line = m_directoryLineNumbers.empty() ? 0 : m_directoryLineNumbers[entry - 1];
+  return veliges::Reason("entity ", DirectoryField(entry, 1, 8), " at D entry ", entry,
+                         line > 0 ? veliges::Reason(" (line ", line, ")") : std::string());
+}
+
+std::string VelIGES::ParameterPlace(long pointer) const {
+  // The entry whose data it is: one being read, innermost first, else the
+  // first entry of the directory whose data starts there.
+  long long owner = 0;
+  for (auto at = m_readStack.rbegin(); at != m_readStack.rend() && !owner; ++at)
+    if (DirectoryField(*at, 9, 16) == pointer) owner = *at;
+  for (long long entry = 1; entry + 1 <= m_nDirectoryLines && !owner; entry += 2)
+    if (DirectoryField(entry, 9, 16) == pointer) owner = entry;
+  const bool present = pointer >= 1 && pointer <= m_nParameterLines && !m_parameterLineNumbers.empty();
+  const std::string line = present && m_parameterLineNumbers[pointer - 1] > 0
+                               ? veliges::Reason(" (line ", m_parameterLineNumbers[pointer - 1], ")")
+                               : std::string();
+  if (!owner) return veliges::Reason("parameter data at P record ", pointer, line);
+  return veliges::Reason("parameter data of entity ", DirectoryField(owner, 1, 8), " at D entry ", owner, line);
 }
 
 bool VelIGES::IsDirectoryPointer(long long entry) const {
@@ -107,14 +141,66 @@ int VelIGES::ReadDirectoryRecord(int entry, long matrix, double dx, double dy, d
 
   // References must end: no entity inside itself, no nesting without bound,
   // no fan-out without bound.
-  if (m_readStack.size() >= kMaxReferenceDepth ||
-      std::find(m_readStack.begin(), m_readStack.end(), entry) != m_readStack.end() || --m_nReadBudget < 0) {
-    FileHasErrors();
+  if (m_readStack.size() >= kMaxReferenceDepth) {
+    EntryHasErrors(entry, veliges::Reason("references nest deeper than ", kMaxReferenceDepth, " entries"));
     return 0;
   }
+  if (std::find(m_readStack.begin(), m_readStack.end(), entry) != m_readStack.end()) {
+    EntryHasErrors(entry, "it is reached again through the entities it refers to");
+    return 0;
+  }
+  if (--m_nReadBudget < 0) {
+    EntryHasErrors(entry, veliges::Reason("references fan out past the ", veliges::ReadBudget(m_nDirectoryLines),
+                                          " entity reads allowed for this file"));
+    return 0;
+  }
+  ReadingEntry reading(m_readStack, entry);
   // The entity's matrix must be there to be applied.
   if (m_nMatrixPointer > 0 && !SetTransformationMatrix(m_nMatrixPointer)) return 0;
-
-  ReadingEntry reading(m_readStack, entry);
   return (this->*reader)(m_nParameterPointer, m_nMatrixPointer, dx, dy, dz, scale);
+}
+
+int VelIGES::ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale) {
+  const int entry = ValueToInt(pointer);
+  if (entry <= 0) return 1;  // names no entity
+  m_bReadDependents = 1;
+  return ReadDirectoryRecord(entry, matrix, dx, dy, dz, scale);
+}
+
+int VelIGES::ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
+                             double scale) {
+  std::vector<double> head;
+  if (!ReadValueList(pointer, fixed, head)) return 0;
+  const long long n = ValueToInt(head[countAt - 1]);
+  if (n <= 0) return 1;
+  std::vector<double> v;
+  if (!ReadValueList(pointer, fixed + n, v)) return 0;
+  for (long long i = fixed; i < fixed + n; ++i)
+    if (!ReadReferenced(v[i], matrix, dx, dy, dz, scale)) return 0;
+  return 1;
+}
+
+int VelIGES::SurveyFile(CString file, VelIGESSurvey& survey) {
+  survey = VelIGESSurvey();
+  SetError("");
+  m_strReadFailure = "";
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file, "rb"), &std::fclose);
+  if (!f) {
+    SetError("Error reading IGES file");
+    SetReadFailure("the file cannot be opened");
+    return 0;
+  }
+  VelIGES reader;
+  if (!reader.ScanFile(f.get())) return 0;
+  reader.ReadRecords(f.get());
+  for (long long entry = 1; entry + 1 <= reader.m_nDirectoryLines; entry += 2) {
+    reader.ParseDirectoryEntry(static_cast<int>(entry));
+    const int type = reader.m_nEntityType;
+    ++survey.entries[type];
+    if (reader.m_nEntityUse == 5 || !FindReader(type))
+      ++survey.skipped[type];
+    else if (reader.m_nSubordinate != 1)
+      ++survey.converted[type];
+  }
+  return 1;
 }

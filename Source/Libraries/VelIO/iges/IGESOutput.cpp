@@ -1,4 +1,5 @@
-// Layer and colour of the current entry, and objects handed to the 3DM write session.
+// Layer and colour of the current entry, objects handed to the 3DM write session
+// and the ends of the last curve written.
 #include <charconv>
 
 #include "Vel3DM.h"
@@ -67,4 +68,17 @@ void VelIGES::AddPolyline(ON_3dPointArray& points) {
   AddEntity(&object);
   m_ptLastStart = object.PointAtStart();
   m_ptLastEnd = object.PointAtEnd();
+}
+
+void VelIGES::ForgetLastEnds() { m_ptLastStart = m_ptLastEnd = ON_UNSET_POINT; }
+
+void VelIGES::RecordEnds(const ON_Curve& curve) {
+  m_ptLastStart = curve.PointAtStart();
+  m_ptLastEnd = curve.PointAtEnd();
+}
+
+void VelIGES::AddCurve(ON_Curve& curve, long matrix, double dx, double dy, double dz, double scale) {
+  TransformEntity(&curve, static_cast<int>(matrix), dx, dy, dz, scale);
+  RecordEnds(curve);
+  AddEntity(&curve);
 }

@@ -1,9 +1,12 @@
 // Parameter data: splitting an entry into its fields and reading numbers from
 // them, and the text helpers of the reader.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "IGESRecords.h"
 #include "VelGeo80.h"
@@ -54,7 +57,8 @@ void VelIGES::MarkParameterStarts() {
 
 VelIGES::ParameterFields VelIGES::ParameterEntry(long pointer) {
   if (pointer < 1 || pointer > m_nParameterLines) {
-    FileHasErrors();
+    ParametersHaveErrors(
+        pointer, veliges::Reason("its pointer ", pointer, " lies outside the ", m_nParameterLines, " P records"));
     return nullptr;
   }
   const auto cached = m_parameterCache.find(pointer);
@@ -122,17 +126,44 @@ long long VelIGES::ParameterCount(long pointer) {
 int VelIGES::ReadParameterValues(long pointer, double* values, int count) {
   const ParameterFields entry = ParameterEntry(pointer);
   if (!entry) return 0;
-  if (count < 0 || entry->size() < static_cast<std::size_t>(count) + 1) return 0;
+  if (count < 0 || entry->size() < static_cast<std::size_t>(count) + 1) {
+    // Whether this is an error (with its text) is the caller's to say; the reason is told here.
+    if (GetReadFailure().IsEmpty())
+      SetReadFailure(veliges::Reason(ParameterPlace(pointer), ": ", count, " parameters needed, ",
+                                     entry->empty() ? 0 : entry->size() - 1, " present"));
+    return 0;
+  }
   for (int k = 1; k <= count; ++k) {
     const double value = FieldValue((*entry)[k]);
     // Infinite or NaN coordinates would poison every object placed with them.
     if (!std::isfinite(value)) {
-      FileHasErrors();
+      ParametersHaveErrors(
+          pointer, veliges::Reason("parameter ", k, " (", (*entry)[k].str().substr(0, 24), ") is not a finite number"));
       return 0;
     }
     values[k - 1] = value;
   }
   return 1;
+}
+
+int VelIGES::ReadValueList(long pointer, long long count, std::vector<double>& values) {
+  // The count comes from the file: the fields must be there before room is made for them.
+  const long long present = ParameterCount(pointer);
+  if (present < 0 || count < 0 || count > present || count > INT32_MAX) {
+    ParametersHaveErrors(pointer, veliges::Reason("its counts call for ", count, " parameters, ", present, " present"));
+    return 0;
+  }
+  values.assign(static_cast<std::size_t>(count), 0.0);
+  if (!ReadParameterValues(pointer, values.data(), static_cast<int>(count))) {
+    FileHasErrors();
+    return 0;
+  }
+  return 1;
+}
+
+int VelIGES::ValueToInt(double value) {
+  if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0)) return 0;  // NaN too
+  return static_cast<int>(value);
 }
 
 void VelIGES::ProcessTextString(CString& text, unsigned int count) {

@@ -34,18 +34,32 @@ int VelIGES::ScanFile(FILE* file) {
   std::string bytes;
   if (!file || !veliges::ReadRest(file, bytes)) {
     SetError("Error reading IGES file");
+    SetReadFailure("the file cannot be read");
     return 0;
   }
   // Counted in 64 bits: a section of more records than an int holds is refused.
-  long long directory = 0, parameter = 0;
+  long long directory = 0, parameter = 0, lines = 0, terminate = 0;
   veliges::ForEachRecord(bytes, [&](std::string_view record) {
     const char letter = veliges::SectionLetter(record);
+    ++lines;
     if (letter == 'D') ++directory;
     if (letter == 'P') ++parameter;
+    if (letter == 'T') terminate = lines;
     return letter != 'T';
   });
-  if (directory == 0 || parameter == 0 || directory > INT_MAX / kRecordSlot || parameter > INT_MAX / kRecordSlot) {
+  const auto missing = [&](const char* section) {
+    if (terminate)
+      return veliges::Reason("line ", terminate, ": the T record ends the file before any ", section, " record");
+    return lines ? veliges::Reason("no ", section, " record in the file's ", lines, " lines") : "the file is empty";
+  };
+  const long long most = INT_MAX / kRecordSlot;
+  if (directory == 0 || parameter == 0 || directory > most || parameter > most) {
     SetError("Invalid IGES file");
+    if (directory == 0 || parameter == 0)
+      SetReadFailure(missing(directory == 0 ? "D" : "P"));
+    else
+      SetReadFailure(veliges::Reason(directory > most ? directory : parameter, directory > most ? " D" : " P",
+                                     " records, more than the reader holds (", most, ")"));
     return 0;
   }
   m_nDirectoryLines = static_cast<int32_t>(directory);
@@ -58,18 +72,25 @@ int VelIGES::ReadRecords(FILE* file) {
   // larger than the file.
   m_pDirectoryRecords = RecordBuffer(new char[static_cast<size_t>(m_nDirectoryLines) * kRecordSlot]);
   m_pParameterRecords = RecordBuffer(new char[static_cast<size_t>(m_nParameterLines) * kRecordSlot]);
+  m_directoryLineNumbers.assign(static_cast<size_t>(m_nDirectoryLines), 0);
+  m_parameterLineNumbers.assign(static_cast<size_t>(m_nParameterLines), 0);
   std::rewind(file);
   std::string bytes;
   veliges::ReadRest(file, bytes);
-  int32_t directory = 0, parameter = 0;
+  int32_t directory = 0, parameter = 0, line = 0;
   veliges::ForEachRecord(bytes, [&](std::string_view record) {
     const char letter = veliges::SectionLetter(record);
     char* slot = nullptr;
+    ++line;
     // A file changed between the passes cannot overrun the buffers.
-    if (letter == 'D' && directory < m_nDirectoryLines)
+    if (letter == 'D' && directory < m_nDirectoryLines) {
+      m_directoryLineNumbers[directory] = line;
       slot = m_pDirectoryRecords.get() + static_cast<size_t>(directory++) * kRecordSlot;
-    if (letter == 'P' && parameter < m_nParameterLines)
+    }
+    if (letter == 'P' && parameter < m_nParameterLines) {
+      m_parameterLineNumbers[parameter] = line;
       slot = m_pParameterRecords.get() + static_cast<size_t>(parameter++) * kRecordSlot;
+    }
     if (slot) {
       // Shorter records read as if padded with blanks to column 80.
       std::memset(slot, ' ', kRecordColumns);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@ constexpr int kRecordSlot = kRecordColumns + 1;  // the columns and a zero byte
 
 // Appends the rest of `file` to `bytes`; false on a read error.
 bool ReadRest(std::FILE* file, std::string& bytes);
+
+// The pieces of a failure's reason written one after the other.
+template <class... Pieces>
+std::string Reason(const Pieces&... pieces) {
+  std::ostringstream text;
+  (text << ... << pieces);
+  return text.str();
+}
 
 // Entity reads allowed in one conversion of a directory of that many records.
 long long ReadBudget(int directoryLines);

@@ -3,6 +3,7 @@
 // place; nested instances compose their placements.
 #include <cmath>
 
+#include "IGESRecords.h"
 #include "VelGeo80.h"
 #include "VelIGES.h"
 
@@ -30,7 +31,7 @@ int VelIGES::TakeCopy() {
   // Every copy of an array costs a read, so that huge counts of empty
   // definitions cannot run on.
   if (--m_nReadBudget < 0) {
-    FileHasErrors();
+    EntryHasErrors(CurrentEntry(), "its copies spend the whole read budget of this file");
     return 0;
   }
   return 1;
@@ -62,20 +63,22 @@ int VelIGES::ReadCopy(int definition, long matrix, double dx, double dy, double 
 int VelIGES::ReadSubfigure(int entry, long matrix, double dx, double dy, double dz, double scale) {
   m_bReadDependents = 1;
   if (!IsDirectoryPointer(entry)) {
-    FileHasErrors();
+    EntryHasErrors(CurrentEntry(), veliges::Reason("its subfigure pointer ", entry, " names no directory entry"));
     return 0;
   }
   CStringArray fields;
-  if (!ReadParameters(DirectoryField(entry, 9, 16), fields)) return 0;
+  const long pointer = DirectoryField(entry, 9, 16);
+  if (!ReadParameters(pointer, fields)) return 0;
   // DEPTH and NAME are not needed: the guard of ReadDirectoryRecord bounds the nesting.
   if (fields.GetSize() < 4) {
-    FileHasErrors();
+    ParametersHaveErrors(pointer, "the member count is missing");
     return 0;
   }
   const int n = ValueToInt(VelGeoUtils::StringToDouble(fields[3]));
   for (int k = 0; k < n; ++k) {
     if (4 + k >= fields.GetSize()) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("member ", k + 1, " of ", n, " runs past the ",
+                                                    fields.GetSize() - 1, " parameters present"));
       return 0;
     }
     const int member = ValueToInt(VelGeoUtils::StringToDouble(fields[4 + k]));

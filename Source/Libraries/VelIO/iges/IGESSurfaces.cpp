@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "IGESRecords.h"
 #include "VelGeo80.h"
 #include "VelIGES.h"
 
@@ -11,13 +12,6 @@ namespace {
 bool Known(const ON_3dPoint& p) { return p != ON_UNSET_POINT; }
 
 }  // namespace
-
-int VelIGES::ReadReferenced(double pointer, long matrix, double dx, double dy, double dz, double scale) {
-  const int entry = ValueToInt(pointer);
-  if (entry <= 0) return 1;  // names no entity
-  m_bReadDependents = 1;
-  return ReadDirectoryRecord(entry, matrix, dx, dy, dz, scale);
-}
 
 int VelIGES::ReadRuledSurface(long pointer, long matrix, double dx, double dy, double dz, double scale) {
   m_bReadDependents = 1;
@@ -68,7 +62,8 @@ int VelIGES::ReadRationalBSplineSurface(long pointer, long matrix, double dx, do
   if (!ReadParameterValues(pointer, h, 9)) return 0;
   const long long k1 = ValueToInt(h[0]), k2 = ValueToInt(h[1]), m1 = ValueToInt(h[2]), m2 = ValueToInt(h[3]);
   if (m1 < 1 || m2 < 1 || k1 < m1 || k2 < m2 || k1 > INT_MAX / 8 || k2 > INT_MAX / 8) {
-    FileHasErrors();
+    ParametersHaveErrors(
+        pointer, veliges::Reason("upper indices ", k1, ", ", k2, " and degrees ", m1, ", ", m2, " make no surface"));
     return 0;
   }
   // A surface already meshed where it is placed now is not meshed again:
@@ -81,7 +76,7 @@ int VelIGES::ReadRationalBSplineSurface(long pointer, long matrix, double dx, do
   // copies of a surface placed over and over end like other fan-outs.
   m_nReadBudget -= (m_nMeshDensityU + 1LL) * (m_nMeshDensityV + 1LL) * (m1 + 1) * (m2 + 1) / 64;
   if (m_nReadBudget < 0) {
-    FileHasErrors();
+    EntryHasErrors(CurrentEntry(), "its meshes spend the whole read budget of this file");
     return 0;
   }
   const long long n = (k1 + 1) * (k2 + 1);
@@ -125,7 +120,7 @@ int VelIGES::ReadRationalBSplineSurface(long pointer, long matrix, double dx, do
     surface = ON_NurbsSurface();
     if (!VelNurbsSurface::Create(surface, static_cast<int>(k1 + 1), static_cast<int>(k2 + 1), placed, 3, 1,
                                  static_cast<int>(m1 + 1), static_cast<int>(m2 + 1))) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, "its control points make no surface");
       return 0;
     }
   }
@@ -155,13 +150,14 @@ int VelIGES::ReadBoundary(long pointer, long matrix, double dx, double dy, doubl
   long long at = 4;  // index of the group's curve pointer
   for (long long g = 0; g < n; ++g) {
     if (at + 2 >= present) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("curve group ", g + 1, " of ", n, " runs past the ", present,
+                                                    " parameters present"));
       return 0;
     }
     if (!ReadReferenced(v[at], matrix, dx, dy, dz, scale)) return 0;
     const long long k = ValueToInt(v[at + 2]);
     if (k < 0) {
-      FileHasErrors();
+      ParametersHaveErrors(pointer, veliges::Reason("curve group ", g + 1, " has a negative count ", k));
       return 0;
     }
     at += 3 + k;
@@ -174,19 +170,6 @@ int VelIGES::ReadCurveOnParametricSurface(long pointer, long matrix, double dx, 
   double v[5];
   if (!ReadParameterValues(pointer, v, 5)) return 0;
   return ReadReferenced(v[3], matrix, dx, dy, dz, scale);
-}
-
-int VelIGES::ReadPointerList(long pointer, int fixed, int countAt, long matrix, double dx, double dy, double dz,
-                             double scale) {
-  std::vector<double> head;
-  if (!ReadValueList(pointer, fixed, head)) return 0;
-  const long long n = ValueToInt(head[countAt - 1]);
-  if (n <= 0) return 1;
-  std::vector<double> v;
-  if (!ReadValueList(pointer, fixed + n, v)) return 0;
-  for (long long i = fixed; i < fixed + n; ++i)
-    if (!ReadReferenced(v[i], matrix, dx, dy, dz, scale)) return 0;
-  return 1;
 }
 
 int VelIGES::ReadBoundedSurface(long pointer, long matrix, double dx, double dy, double dz, double scale) {

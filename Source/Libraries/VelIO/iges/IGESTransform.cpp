@@ -1,5 +1,6 @@
 // Placement: transformation matrix entities (type 124), then the uniform scale
 // and the offset handed down by subfigure instances.
+#include "IGESRecords.h"
 #include "VelIGES.h"
 
 namespace {
@@ -27,14 +28,14 @@ int VelIGES::SetTransformationMatrix(long entry) {
     return 1;
   }
   if (!IsDirectoryPointer(entry)) {
-    FileHasErrors();
+    EntryHasErrors(CurrentEntry(), veliges::Reason("its matrix pointer ", entry, " names no directory entry"));
     return 0;
   }
   // The entity is read as a matrix whatever its form; its own matrix pointer
   // is not followed, so matrices never chain.
   double r[12];
   if (!ReadParameterValues(DirectoryField(entry, 9, 16), r, 12)) {
-    FileHasErrors();
+    EntryHasErrors(entry, "its matrix cannot be read");
     return 0;
   }
   for (int row = 0; row < 3; ++row)

@@ -6,6 +6,10 @@
 #include "VelIGES.h"
 #include "formats/FormatText.h"
 
+CString VelIGES::m_strReadFailure;
+
+CString VelIGES::GetReadFailure() { return m_strReadFailure; }
+
 VelIGES::VelIGES() { ResetConversionState(); }
 
 void VelIGES::ResetConversionState() {
@@ -29,11 +33,13 @@ void VelIGES::ResetConversionState() {
 
 int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
   SetError("");
+  m_strReadFailure = "";
   // Nothing of an earlier conversion (or of a copied object) carries over.
   ResetConversionState();
   velio::FilePtr file(std::fopen(inputFile, "rb"));
   if (!file) {
     SetError("Error reading IGES file");
+    SetReadFailure("the file cannot be opened");
     return 0;
   }
   if (!ScanFile(file.get())) return 0;
@@ -43,15 +49,19 @@ int VelIGES::IGESTo3DM(CString inputFile, CString outputFile, int version) {
   if (!Vel3DM::WriteStart()) {
     // Another write session is open: its model is not ours to write.
     SetError(Vel3DM::GetError());
+    SetReadFailure("another 3DM file is being written");
   } else {
     result = ReadDirectoryRecords();
     if (!Vel3DM::WriteEnd(outputFile, version, nullptr)) {
       SetError("Unable to write to 3DM file");
+      SetReadFailure("the 3DM file cannot be written");
       result = 0;
     }
   }
   m_pDirectoryRecords.reset();
   m_pParameterRecords.reset();
+  m_directoryLineNumbers.clear();
+  m_parameterLineNumbers.clear();
   m_parameterCache.clear();
   m_parameterStarts.clear();
   m_meshedSurfaces.clear();
