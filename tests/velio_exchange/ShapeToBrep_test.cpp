@@ -18,6 +18,8 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -30,7 +32,11 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -121,6 +127,62 @@ TopoDS_Shape TwoSolids() {
 // Inside out: every face turned round.
 TopoDS_Shape ReversedBox() { return Box().Reversed(); }
 
+// A cone's apex cut off by a box: the pole stays, on an unbounded surface.
+TopoDS_Shape ConeCutByBox() {
+  const TopoDS_Shape cone = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 8, 0, 16).Shape();
+  return BRepAlgoAPI_Cut(cone, BRepPrimAPI_MakeBox(gp_Pnt(2, -20, -5), 30, 40, 40).Shape()).Shape();
+}
+
+// A square patch of a bounded B-spline surface whose p-curves are as a file
+// may give them: each edge's own, meeting the next one's within the edges'
+// tolerance only, two sides nearly (not exactly) parameter lines, straying a
+// little past the surface's sides.
+TopoDS_Shape ImprecisePatch() {
+  TColgp_Array2OfPnt poles(1, 2, 1, 2);
+  poles.SetValue(1, 1, gp_Pnt(0, 0, 0));
+  poles.SetValue(2, 1, gp_Pnt(10, 0, 1));
+  poles.SetValue(1, 2, gp_Pnt(0, 10, 1));
+  poles.SetValue(2, 2, gp_Pnt(10, 10, 0));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(2);
+  const Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 1, 1);
+  constexpr double kTolerance = 1e-4;
+  BRep_Builder builder;
+  TopoDS_Face face;
+  builder.MakeFace(face, surface, kTolerance);
+  auto vertex = [&](double u, double v) {
+    TopoDS_Vertex out;
+    builder.MakeVertex(out, surface->Value(u, v), kTolerance);
+    return out;
+  };
+  // A side of the surface (its 3d curve exact, over [0, 1]) with the p-curve
+  // from a to b; reversed in the wire when `back`.
+  auto side = [&](const Handle(Geom_Curve) & curve, const TopoDS_Vertex& from, const TopoDS_Vertex& to, gp_Pnt2d a,
+                  gp_Pnt2d b, bool back) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(curve, from, to, 0.0, 1.0).Edge();
+    TColgp_Array1OfPnt2d ends(1, 2);
+    ends.SetValue(1, a);
+    ends.SetValue(2, b);
+    TColStd_Array1OfInteger twice(1, 2);
+    twice.Init(2);
+    builder.UpdateEdge(e, new Geom2d_BSplineCurve(ends, knots, twice, 1), face, kTolerance);
+    builder.UpdateEdge(e, kTolerance);
+    return back ? TopoDS::Edge(e.Reversed()) : e;
+  };
+  const TopoDS_Vertex c00 = vertex(0, 0), c10 = vertex(1, 0), c11 = vertex(1, 1), c01 = vertex(0, 1);
+  TopoDS_Wire outer;
+  builder.MakeWire(outer);
+  builder.Add(outer, side(surface->VIso(0), c00, c10, {0, 0}, {1, -5e-8}, false));
+  builder.Add(outer, side(surface->UIso(1), c10, c11, {1 + 3e-7, -5e-8}, {1 + 2e-7, 1}, false));
+  builder.Add(outer, side(surface->VIso(1), c01, c11, {0, 1}, {1, 1 + 1e-7}, true));
+  builder.Add(outer, side(surface->UIso(0), c00, c01, {0, 3e-7}, {1e-7, 1}, true));
+  builder.Add(face, outer);
+  return face;
+}
+
 struct Case {
   const char* name;
   TopoDS_Shape (*make)();
@@ -142,6 +204,8 @@ const Case kCases[] = {
     {"moved cylinder", MovedCylinder, true},
     {"two solids", TwoSolids, true},
     {"reversed box", ReversedBox, true},
+    {"cone cut by box", ConeCutByBox, true},
+    {"imprecise patch", ImprecisePatch, false},
 };
 
 // What the brep must share or split as the shape does.
@@ -240,6 +304,70 @@ double LoopGap(const ON_Brep& brep) {
   return gap;
 }
 
+double CvCoord(const ON_NurbsCurve& c, int i, int d) {
+  ON_4dPoint p;
+  c.GetCV(i, p);
+  return (d == 0 ? p.x : p.y) / p.w;
+}
+
+// What openNURBS readers (rhino3dm) hold against a brep beyond what our
+// IsValid checks: each trim ends exactly where the next one in its loop starts
+// (to 1e-10, relative for large parameters), a pole's trim runs along a side
+// of its surface, a trim is flagged a parameter line exactly when it is one
+// (thinner across than their parameter slack, a few 1e-7 of the domain), and
+// stays on its surface's domain.
+std::vector<std::string> ReaderFaults(const ON_Brep& brep) {
+  std::vector<std::string> faults;
+  auto fault = [&](int ti, const std::string& what) { faults.push_back("trim " + std::to_string(ti) + ": " + what); };
+  for (int li = 0; li < brep.m_L.Count(); ++li) {
+    const ON_BrepLoop& loop = brep.m_L[li];
+    for (int k = 0; k < loop.m_ti.Count(); ++k) {
+      const ON_BrepTrim& t = brep.m_T[loop.m_ti[k]];
+      const ON_BrepTrim& next = brep.m_T[loop.m_ti[(k + 1) % loop.m_ti.Count()]];
+      const ON_3dPoint a = t.PointAtEnd(), b = next.PointAtStart();
+      for (int d = 0; d < 2; ++d)
+        if (std::fabs(a[d] - b[d]) > std::max(ON_ZERO_TOLERANCE, 1e-10 * (std::fabs(a[d]) + std::fabs(b[d]))))
+          fault(t.m_trim_index, "does not end where the next trim starts");
+    }
+  }
+  for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+    const ON_BrepTrim& t = brep.m_T[ti];
+    const ON_NurbsCurve* c = ON_NurbsCurve::Cast(brep.m_C2[t.m_c2i]);
+    const ON_Surface* s = t.SurfaceOf();
+    if (!c || !s) {
+      fault(ti, "not a NURBS curve on a surface");
+      continue;
+    }
+    const ON_Interval domain[2] = {s->Domain(0), s->Domain(1)};
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < c->CVCount(); ++i) {
+      for (int d = 0; d < 2; ++d) {
+        lo[d] = std::min(lo[d], CvCoord(*c, i, d));
+        hi[d] = std::max(hi[d], CvCoord(*c, i, d));
+      }
+    }
+    for (int d = 0; d < 2; ++d)
+      if (lo[d] < domain[d][0] || hi[d] > domain[d][1]) fault(ti, "strays past its surface's domain");
+    const bool side = t.m_iso == ON_Surface::W_iso || t.m_iso == ON_Surface::E_iso || t.m_iso == ON_Surface::S_iso ||
+                      t.m_iso == ON_Surface::N_iso;
+    if (t.m_type == ON_BrepTrim::singular && !side) fault(ti, "pole's trim not along a side");
+    const int across = t.m_iso == ON_Surface::x_iso || t.m_iso == ON_Surface::W_iso || t.m_iso == ON_Surface::E_iso ? 0
+                       : t.m_iso == ON_Surface::not_iso                                                             ? -1
+                                                                                                                    : 1;
+    if (across >= 0) {
+      if (lo[across] != hi[across]) fault(ti, "flagged a parameter line but is not one exactly");
+      const double at = lo[across];
+      const bool onSide = at == domain[across][0] || at == domain[across][1];
+      if (side != onSide) fault(ti, "flagged on a side of its surface or not, wrongly");
+    } else {
+      for (int d = 0; d < 2; ++d)
+        if (hi[d] - lo[d] <= 3e-7 * domain[d].Length() && hi[1 - d] - lo[1 - d] > 3e-7 * domain[1 - d].Length())
+          fault(ti, "a parameter line to openNURBS, not flagged as one");
+    }
+  }
+  return faults;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -258,6 +386,7 @@ TEST_P(ShapeToBrep, KeepsTopologyAreaVolumeAndBox) {
   ON_wString log;
   ON_TextLog text(log);
   EXPECT_TRUE(brep->IsValid(&text)) << ON_String(log).Array();
+  EXPECT_EQ(Lines(ReaderFaults(*brep)), "");
   EXPECT_EQ(brep->IsSolid(), GetParam().solid);
 
   const Topology want = ShapeTopology(shape), got = BrepTopology(*brep);

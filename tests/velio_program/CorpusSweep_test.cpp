@@ -60,6 +60,19 @@ std::string CaseName(const testing::TestParamInfo<SweepCase>& info) { return inf
 
 class CorpusSweep : public testing::TestWithParam<SweepCase> {};
 
+// STEP and IGES files some of whose breps rhino3dm still finds not valid, and
+// why; each must still have one, so that the list only shrinks.
+const std::map<std::string, const char*> kInvalidBrepGaps = {
+    {"BIGES.3dm", "a face on a closed surface bounded by two separate edges where its seam would be"},
+    {"PRO20360-T4.3dm", "the file's p-curves meet 3e-5 apart in a loop that also has wider gaps, left open"},
+    {"bug8363_f45.3dm", "the file's p-curves end 0.02 from their edges and 0.002 from each other"},
+    {"occt__trj3_s1-al-214.3dm",
+     "short edges from one vertex back to it whose curves do not close; a closed curve between two vertices at "
+     "one point; loops with wide gaps left open"},
+    {"occt__trj3_s1-db-214.3dm", "the file's p-curves end far from their edges and from each other"},
+    {"pythonocc-demos__11752.3dm", "trims moved onto a NURBS form that meet far apart"},
+};
+
 // Inputs named in velio's failure lines ("velio: FILE: reason"), with the reason.
 std::map<std::string, std::string> FailedInputs(const std::string& err) {
   std::map<std::string, std::string> failed;
@@ -132,9 +145,16 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
         if (!exchange) {
           EXPECT_EQ(p.triangles, s.triangles) << o;
         }
-        if (exchange && p.invalidBreps > 0)  // not yet held: the breps rhino3dm finds not valid, shown
-          std::printf("%-52s %lld of %lld breps not valid to rhino3dm\n", o.filename().c_str(), p.invalidBreps,
-                      p.breps);
+        if (exchange) {
+          const auto gap = kInvalidBrepGaps.find(o.filename().string());
+          if (gap == kInvalidBrepGaps.end()) {
+            EXPECT_EQ(p.invalidBreps, 0) << o << ": breps not valid to rhino3dm";
+          } else {
+            EXPECT_GT(p.invalidBreps, 0) << o << " is valid now: take it off the list of known gaps";
+            std::printf("%-52s %lld of %lld breps not valid to rhino3dm: %s\n", o.filename().c_str(), p.invalidBreps,
+                        p.breps, gap->second);
+          }
+        }
         if (c.format == std::string("stl") || c.format == std::string("obj")) {
           EXPECT_EQ(p.meshes, s.meshes) << o;
         }

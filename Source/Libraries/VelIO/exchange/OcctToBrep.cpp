@@ -218,11 +218,12 @@ struct FaceSurface {
 
 // The range of one surface parameter the NURBS form covers, given the face's
 // (f0, f1): that in a periodic direction (at most a period), a little more
-// where the surface is unbounded, else the surface's own (s0, s1). `cut` is
+// where the surface is unbounded (but not past a pole at f0 or f1, flagged in
+// `pole`: a pole's trim runs along a side), else the surface's own (s0, s1). `cut` is
 // where to trim the surface for it: the same, but moved by whole periods into
 // the first one, as trimming would do anyway, only rounding badly at its ends.
 std::pair<double, double> Range(const Geom_Surface& s, bool u, double s0, double s1, double f0, double f1,
-                                double* cut) {
+                                const bool* pole, double* cut) {
   if (u ? s.IsUPeriodic() : s.IsVPeriodic()) {
     const double period = u ? s.UPeriod() : s.VPeriod();
     const double width = f1 - f0 >= period - Precision::PConfusion() ? period : f1 - f0;
@@ -235,8 +236,8 @@ std::pair<double, double> Range(const Geom_Surface& s, bool u, double s0, double
   }
   if (Precision::IsInfinite(s0) || Precision::IsInfinite(s1)) {
     const double margin = 0.01 * (f1 - f0);
-    cut[0] = std::max(s0, f0 - margin);
-    cut[1] = std::min(s1, f1 + margin);
+    cut[0] = std::max(s0, pole[0] ? f0 : f0 - margin);
+    cut[1] = std::min(s1, pole[1] ? f1 : f1 + margin);
   } else {
     cut[0] = s0;
     cut[1] = s1;
@@ -276,8 +277,8 @@ bool SameParameters(const Geom_Surface& a, const Geom_Surface& b, const double* 
 
 // The face's surface as a NURBS covering uv, the box of the control points of
 // the face's p-curves: trims stay on their surface's domain, curve and
-// control polygon alike.
-bool MakeFaceSurface(const TopoDS_Face& face, const double* uv, FaceSurface& fs, std::string* why) {
+// control polygon alike. pole[k] when a pole lies on side uv[k].
+bool MakeFaceSurface(const TopoDS_Face& face, const double* uv, const bool* pole, FaceSurface& fs, std::string* why) {
   Handle(Geom_Surface) s = BRep_Tool::Surface(face);
   if (s.IsNull()) {
     *why = "face without surface";
@@ -292,8 +293,8 @@ bool MakeFaceSurface(const TopoDS_Face& face, const double* uv, FaceSurface& fs,
   }
   double b[4], cut[4];
   s->Bounds(b[0], b[1], b[2], b[3]);
-  std::tie(fs.range[0], fs.range[1]) = Range(*s, true, b[0], b[1], uv[0], uv[1], cut);
-  std::tie(fs.range[2], fs.range[3]) = Range(*s, false, b[2], b[3], uv[2], uv[3], cut + 2);
+  std::tie(fs.range[0], fs.range[1]) = Range(*s, true, b[0], b[1], uv[0], uv[1], pole, cut);
+  std::tie(fs.range[2], fs.range[3]) = Range(*s, false, b[2], b[3], uv[2], uv[3], pole + 2, cut + 2);
   Handle(Geom_Surface) bounded = s;
   if (!std::equal(cut, cut + 4, b)) bounded = new Geom_RectangularTrimmedSurface(s, cut[0], cut[1], cut[2], cut[3]);
   fs.nurbs = GeomConvert::SurfaceToBSplineSurface(bounded);
@@ -436,6 +437,138 @@ Handle(Geom2d_BSplineCurve) MovePCurve(const TopoDS_Edge& e, const TopoDS_Face& 
   return out;
 }
 
+// Euclidean coordinate d of control point i.
+double CvCoord(const ON_NurbsCurve& c, int i, int d) {
+  const double* cv = c.m_cv + static_cast<size_t>(i) * c.m_cv_stride;
+  return c.m_is_rat ? cv[d] / cv[c.m_dim] : cv[d];
+}
+
+void SetCvCoord(ON_NurbsCurve& c, int i, int d, double x) {
+  double* cv = c.m_cv + static_cast<size_t>(i) * c.m_cv_stride;
+  cv[d] = c.m_is_rat ? x * cv[c.m_dim] : x;
+}
+
+// Trims end at their control points: the knots are clamped.
+ON_2dPoint StartOf(const ON_NurbsCurve& c) { return ON_2dPoint(CvCoord(c, 0, 0), CvCoord(c, 0, 1)); }
+ON_2dPoint EndOf(const ON_NurbsCurve& c) {
+  return ON_2dPoint(CvCoord(c, c.m_cv_count - 1, 0), CvCoord(c, c.m_cv_count - 1, 1));
+}
+
+// The parameter tolerance of a surface direction over [s0, s1]: a little more
+// than the slack openNURBS readers allow a parameter line (about 1e-7 of a
+// knot span each way), so that what passes for one there is made exactly one
+// here.
+double IsoSlack(double s0, double s1) { return 4e-7 * (s1 - s0) + 1e-15 * (std::fabs(s0) + std::fabs(s1)); }
+
+// Whether the trim's control points all have the same coordinate d (0: u, 1: v)
+// and run, without turning back, from one end to the other in the other one:
+// a parameter line, exactly.
+bool ExactIso(const ON_NurbsCurve& c, int d) {
+  const int o = 1 - d, n = c.m_cv_count;
+  const double x = CvCoord(c, 0, d), a = CvCoord(c, 0, o), b = CvCoord(c, n - 1, o);
+  if (a == b) return false;
+  const double sign = b > a ? 1.0 : -1.0;
+  double last = a;
+  for (int i = 1; i < n; ++i) {
+    const double y = CvCoord(c, i, o);
+    if (CvCoord(c, i, d) != x || sign * (y - last) < 0.0 || sign * (y - b) > 0.0) return false;
+    last = y;
+  }
+  return true;
+}
+
+// A trim whose control points lie within the slack of one parameter value is
+// made that parameter line exactly, on the surface's side when it is that
+// close to it; both readers then agree that it is one, and on which.
+void StraightenIso(ON_NurbsCurve& c, const double* domain) {
+  const int n = c.m_cv_count;
+  // Open CASCADE's p-curves may stray a little past a bounded surface's
+  // sides; openNURBS's do not. Further out, the file's curve stays.
+  for (int i = 0; i < n; ++i) {
+    for (int d = 0; d < 2; ++d) {
+      const double lo = domain[2 * d], hi = domain[2 * d + 1], x = CvCoord(c, i, d);
+      if (x < lo && x >= lo - 1e-4 * (hi - lo)) SetCvCoord(c, i, d, lo);
+      if (x > hi && x <= hi + 1e-4 * (hi - lo)) SetCvCoord(c, i, d, hi);
+    }
+  }
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < n; ++i) {
+    for (int d = 0; d < 2; ++d) {
+      lo[d] = std::min(lo[d], CvCoord(c, i, d));
+      hi[d] = std::max(hi[d], CvCoord(c, i, d));
+    }
+  }
+  const double length[2] = {domain[1] - domain[0], domain[3] - domain[2]};
+  for (int d = 0; d < 2; ++d) {
+    const int o = 1 - d;
+    const double slack = IsoSlack(domain[2 * d], domain[2 * d + 1]);
+    // Thinner across d than along it, relative to the domain.
+    if (hi[d] - lo[d] > slack || (hi[d] - lo[d]) * length[o] > (hi[o] - lo[o]) * length[d]) continue;
+    double x = 0.5 * (lo[d] + hi[d]);
+    if (std::fabs(x - domain[2 * d]) <= slack) x = domain[2 * d];
+    if (std::fabs(x - domain[2 * d + 1]) <= slack) x = domain[2 * d + 1];
+    for (int i = 0; i < n; ++i) SetCvCoord(c, i, d, x);
+    return;
+  }
+}
+
+// The side of the surface (or the inside) a trim runs along as a parameter
+// line, as openNURBS tells it from an exact one; not_iso otherwise.
+ON_Surface::ISO IsoOf(const ON_NurbsCurve& c, const double* domain) {
+  if (ExactIso(c, 0)) {
+    const double u = CvCoord(c, 0, 0);
+    return u == domain[0] ? ON_Surface::W_iso : u == domain[1] ? ON_Surface::E_iso : ON_Surface::x_iso;
+  }
+  if (ExactIso(c, 1)) {
+    const double v = CvCoord(c, 0, 1);
+    return v == domain[2] ? ON_Surface::S_iso : v == domain[3] ? ON_Surface::N_iso : ON_Surface::y_iso;
+  }
+  return ON_Surface::not_iso;
+}
+
+// Makes each trim of a loop end exactly where the next one starts: Open
+// CASCADE's p-curves meet within the edges' tolerance only. The ends meet
+// halfway, except that a parameter line keeps its parameter; consecutive lines
+// of nearly one parameter (a side cut into pieces) first take the same. A loop
+// with ends more than 1e-4 of the domain apart is the file's own fault and
+// stays as it is: moving its ends would change the face.
+void CloseLoop(std::vector<ON_NurbsCurve*>& trims, const double* domain) {
+  const size_t n = trims.size();
+  for (size_t k = 0; k < n && n > 1; ++k) {
+    const ON_NurbsCurve& a = *trims[k];
+    ON_NurbsCurve& b = *trims[(k + 1) % n];
+    for (int d = 0; d < 2; ++d) {
+      const double x = CvCoord(a, 0, d);
+      if (ExactIso(a, d) && ExactIso(b, d) &&
+          std::fabs(CvCoord(b, 0, d) - x) <= IsoSlack(domain[2 * d], domain[2 * d + 1]))
+        for (int i = 0; i < b.m_cv_count; ++i) SetCvCoord(b, i, d, x);
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const ON_2dPoint pa = EndOf(*trims[k]), pb = StartOf(*trims[(k + 1) % n]);
+    if (pa == pb) continue;
+    for (int d = 0; d < 2; ++d)
+      if (std::fabs(pa[d] - pb[d]) > 1e-4 * (domain[2 * d + 1] - domain[2 * d])) return;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    ON_NurbsCurve& a = *trims[k];
+    ON_NurbsCurve& b = *trims[(k + 1) % n];
+    const ON_2dPoint pa = EndOf(a), pb = StartOf(b);
+    if (pa == pb) continue;
+    double at[2] = {0.5 * (pa.x + pb.x), 0.5 * (pa.y + pb.y)};
+    for (int d = 0; d < 2; ++d) {
+      if (ExactIso(a, d))
+        at[d] = pa[d];
+      else if (ExactIso(b, d))
+        at[d] = pb[d];
+    }
+    for (int d = 0; d < 2; ++d) {
+      SetCvCoord(a, a.m_cv_count - 1, d, at[d]);
+      SetCvCoord(b, 0, d, at[d]);
+    }
+  }
+}
+
 // A trim as converted, before it is added.
 struct TrimPlan {
   TopoDS_Edge shape;             // as in its wire
@@ -446,6 +579,7 @@ struct TrimPlan {
   // The edge's way on the face's surface, then the loop's way on the NURBS form.
   Handle(Geom2d_BSplineCurve) pcurve;
   std::unique_ptr<ON_NurbsCurve> curve;
+  ON_Surface::ISO iso = ON_Surface::not_iso;
 };
 
 struct LoopPlan {
@@ -625,8 +759,21 @@ bool Converter::PlanFace(const TopoDS_Face& face, FacePlan& plan, std::string* w
     *why = "face without boundary";
     return false;
   }
+  // Poles: the parameter lines of degenerate edges on a side of the box.
+  bool pole[4] = {false, false, false, false};
+  for (const LoopPlan& loop : plan.loops) {
+    for (const TrimPlan& t : loop.trims) {
+      if (t.edge != 0) continue;
+      const gp_Pnt2d a = t.pcurve->StartPoint(), b = t.pcurve->EndPoint();
+      for (int k = 0; k < 4; ++k) {
+        const double x = k < 2 ? a.X() : a.Y(), y = k < 2 ? b.X() : b.Y();
+        const double slack = k < 2 ? IsoSlack(uv[0], uv[1]) : IsoSlack(uv[2], uv[3]);
+        pole[k] = pole[k] || (std::fabs(x - uv[k]) <= slack && std::fabs(y - uv[k]) <= slack);
+      }
+    }
+  }
   FaceSurface fs;
-  if (!MakeFaceSurface(forward, uv, fs, why)) return false;
+  if (!MakeFaceSurface(forward, uv, pole, fs, why)) return false;
   for (LoopPlan& loop : plan.loops) {
     for (TrimPlan& t : loop.trims)
       if (!FinishTrim(forward, fs, t, why)) return false;
@@ -643,6 +790,7 @@ bool Converter::PlanFace(const TopoDS_Face& face, FacePlan& plan, std::string* w
                            t.pcurve->LastParameter());
       }
     }
+    std::vector<ON_NurbsCurve*> curves;
     for (TrimPlan& t : loop.trims) {
       t.curve = ToNurbsCurve(*t.pcurve, 2, why);
       if (!t.curve) {
@@ -650,7 +798,11 @@ bool Converter::PlanFace(const TopoDS_Face& face, FacePlan& plan, std::string* w
         return false;
       }
       t.pcurve.Nullify();
+      StraightenIso(*t.curve, fs.range);
+      curves.push_back(t.curve.get());
     }
+    CloseLoop(curves, fs.range);
+    for (TrimPlan& t : loop.trims) t.iso = IsoOf(*t.curve, fs.range);
   }
   // A face always has an outer loop, first.
   auto outerLoop = std::find_if(plan.loops.begin(), plan.loops.end(), [](const LoopPlan& l) { return l.outer; });
@@ -690,16 +842,16 @@ void Converter::AddFace(FacePlan& plan) {
     for (TrimPlan& tp : lp.trims) {
       const int c2i = b.AddTrimCurve(tp.curve.release());
       if (tp.edge == 0) {
-        // The iso side is set with the others' below.
-        b.NewSingularTrim(b.m_V[brepVertex_[tp.vertex[0]]], b.m_L[li], ON_Surface::not_iso, c2i);
+        // Its side comes from its curve, as the other trims' do.
+        b.NewSingularTrim(b.m_V[brepVertex_[tp.vertex[0]]], b.m_L[li], tp.iso, c2i);
         continue;
       }
       ON_BrepTrim& t = b.NewTrim(b.m_E[brepEdge_[tp.edge]], tp.rev3d, b.m_L[li], c2i);
       t.m_tolerance[0] = tp.tolerance[0];
       t.m_tolerance[1] = tp.tolerance[1];
+      t.m_iso = tp.iso;
     }
   }
-  b.SetTrimIsoFlags(b.m_F[fi]);
 }
 
 std::unique_ptr<ON_Brep> Converter::Finish() {
