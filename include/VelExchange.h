@@ -20,8 +20,10 @@ class VelExchange {
   static int IsExchangeFile(CString fileName);
 
   // Reads the STEP or IGES file into `model` (emptied first): each solid,
-  // shell and face group as a brep, assemblies placed, names, colours and
-  // layers kept, the model's unit system that of the file. 1 on success; 0
+  // shell and face group as a brep, each product an assembly places as a
+  // block definition with an instance per placement (plain objects with
+  // `flatten`), names, colours and layers kept, the model's unit system that
+  // of the file. 1 on success; 0
   // with the error text set when the file cannot be read or holds nothing
   // that converts.
   static int ReadModel(CString fileName, ONX_Model& model, const VelExchangeOptions* options = nullptr,

@@ -121,8 +121,14 @@ bool TakesWholeModel(Format from, Format to, const ConvertSettings& s) {
 }
 
 // A STEP or IGES file read exactly: its model, and what the reading left out.
-bool ReadExchange(const std::string& in, ONX_Model& model, VelExchangeReport& report, std::string& error) {
-  if (VelExchange::ReadModel(CString(in.c_str()), model, nullptr, &report)) return true;
+// Version 2 files hold no blocks: assemblies written into one are flattened.
+bool ReadExchange(const std::string& in, const std::vector<OutputFile>& outputs, const ConvertSettings& settings,
+                  ONX_Model& model, VelExchangeReport& report, std::string& error) {
+  VelExchangeOptions options;
+  options.flatten = settings.flatten;
+  for (const OutputFile& o : outputs)
+    if (o.to == Format::ThreeDM && settings.version < 3) options.flatten = true;
+  if (VelExchange::ReadModel(CString(in.c_str()), model, &options, &report)) return true;
   error = Text(VelExchange::GetError()) + "\n  " + Text(VelExchange::GetReadFailure());
   return false;
 }
@@ -130,6 +136,9 @@ bool ReadExchange(const std::string& in, ONX_Model& model, VelExchangeReport& re
 // The faces a STEP or IGES file's reading could not convert, in the summary.
 void SummarizeExchange(const VelExchangeReport& report, ConversionSummary& summary) {
   summary.LeftOut("face", report.failedFaces, "could not be converted");
+  if (report.otherColourFaces > 0)
+    summary.Note(std::to_string(report.otherColourFaces) +
+                 " faces of other colours than their object's: drawn in the object's colour");
   const size_t shown = std::min<size_t>(report.failures.size(), 20);
   for (size_t i = 0; i < shown; ++i) summary.Note("not converted: " + report.failures[i]);
   if (report.failures.size() > shown)
@@ -141,7 +150,14 @@ bool WriteExchanged(ONX_Model& model, const VelExchangeReport& report, const std
                     ConversionSummary& summary, std::string& error) {
   std::map<std::string, long long> kinds;
   SummarizeModel(model, {}, "", summary, &kinds);
+  // The parts of an assembly are written once each, in its block definitions.
+  for (int i = 0; i < model.m_object_table.Count(); ++i) {
+    const ONX_Model_Object& mo = model.m_object_table[i];
+    if (mo.m_object && mo.m_attributes.Mode() == ON::idef_object)
+      ++kinds[KindOfClass(mo.m_object->ClassId()->ClassName())];
+  }
   for (const auto& [kind, count] : kinds) summary.Wrote(kind, count);
+  summary.Wrote("block definition", model.m_idef_table.Count());
   SummarizeExchange(report, summary);
   model.Polish();
   ON_wString log;
@@ -281,7 +297,7 @@ bool ConvertFile(const std::string& in, Format from, const std::vector<OutputFil
   ONX_Model exchanged;
   VelExchangeReport report;
   const bool exchange = Exchanged(from, settings);
-  if (exchange && !ReadExchange(in, exchanged, report, error)) return false;
+  if (exchange && !ReadExchange(in, outputs, settings, exchanged, report, error)) return false;
   // The outputs a model goes into whole share one reading and meshing.
   std::vector<OutputFile> whole;
   for (const OutputFile& o : outputs)

@@ -24,6 +24,9 @@ struct ConvertSettings {
   // IGES into 3DM through the library's own IGES reader instead of the exact
   // route (Open CASCADE's readers, breps) that STEP and IGES take by default.
   bool classic = false;
+  // STEP and IGES assemblies as plain objects, each placement moved into
+  // place, instead of block definitions placed by instances.
+  bool flatten = false;
   // 3DM models into mesh formats: the whole model (breps, surfaces, extrusions
   // and blocks meshed) unless `meshesOnly` asks for the library's calls as they
   // are (mesh objects only); into 3DM only with `mesh`.

@@ -171,9 +171,45 @@ bool Info3DM(const std::string& file, Report& report, std::string& error) {
   return true;
 }
 
-// An IGES file: its entries by type, and what it becomes in 3DM, read from a
-// conversion into a private temporary folder.
-bool InfoIGES(const std::string& file, Report& report, std::string& error) {
+// A STEP or IGES file read exactly: its product tree, unit and shapes, and
+// the breps, curves and points they become.
+bool InfoExchange(const std::string& file, Report& report, std::string& error) {
+  ONX_Model model;
+  VelExchangeReport r;
+  if (!VelExchange::ReadModel(CString(file.c_str()), model, nullptr, &r))
+    return (error = Text(VelExchange::GetError()) + "\n  " + Text(VelExchange::GetReadFailure()), false);
+  report.Add("unit", r.unit);
+  report.Add("products", r.products);
+  report.Add("solids", r.solids);
+  report.Add("shells", r.shells);
+  report.Add("faces", r.faces);
+  report.Add("faces not converted", r.failedFaces);
+  report.Add("free curves", r.freeCurves);
+  report.Add("points", r.points);
+  report.Add("colours", r.colours);
+  report.Add("layers", r.layers);
+  std::vector<std::pair<std::string, std::string>> tree;
+  for (const std::string& line : r.tree) tree.push_back({Report::Quote(line), line});
+  report.AddList("product tree", tree);
+  // Block members are placed by their instances, whose boxes hold them.
+  ON_BoundingBox box;
+  int objects = 0;
+  for (int i = 0; i < model.m_object_table.Count(); ++i) {
+    const ONX_Model_Object& mo = model.m_object_table[i];
+    if (mo.m_attributes.Mode() == ON::idef_object) continue;
+    ++objects;
+    if (const ON_Geometry* g = ON_Geometry::Cast(mo.m_object)) g->GetBoundingBox(box, box.IsValid());
+  }
+  report.Add("3dm objects", objects);
+  report.Add("3dm block definitions", model.m_idef_table.Count());
+  report.Add("bounding box", box);
+  return true;
+}
+
+// An IGES file: its entries by type, and what the exact route makes of it
+// (with `classic`, what the library's IGES reader makes of it in 3DM, read
+// from a conversion into a private temporary folder).
+bool InfoIGES(const std::string& file, bool classic, Report& report, std::string& error) {
   VelIGESSurvey survey;
   if (!VelIGES::SurveyFile(CString(file.c_str()), survey)) {
     error = Text(VelIGES::GetError());
@@ -192,6 +228,7 @@ bool InfoIGES(const std::string& file, Report& report, std::string& error) {
   report.Add("entries", total);
   report.Add("entity types", entries);
   report.Add("converted", converted);
+  if (!classic) return InfoExchange(file, report, error);
   StagingFolder folder(VelTempFolder());
   if (!folder.Made()) return (error = "cannot make a temporary folder: " + folder.Error(), false);
   const std::string model3dm = (folder.Path() / "converted.3dm").string();
@@ -203,33 +240,6 @@ bool InfoIGES(const std::string& file, Report& report, std::string& error) {
   Report model;
   if (!Info3DM(model3dm, model, error)) return false;
   report.Append(model, {"objects", "classes", "layers", "bounding box"}, "3dm ");
-  return true;
-}
-
-// A STEP file read exactly: its product tree, unit and shapes, and the breps,
-// curves and points they become.
-bool InfoExchange(const std::string& file, Report& report, std::string& error) {
-  ONX_Model model;
-  VelExchangeReport r;
-  if (!VelExchange::ReadModel(CString(file.c_str()), model, nullptr, &r))
-    return (error = Text(VelExchange::GetError()) + "\n  " + Text(VelExchange::GetReadFailure()), false);
-  report.Add("unit", r.unit);
-  report.Add("products", r.products);
-  report.Add("solids", r.solids);
-  report.Add("shells", r.shells);
-  report.Add("faces", r.faces);
-  report.Add("faces not converted", r.failedFaces);
-  report.Add("free curves", r.freeCurves);
-  report.Add("points", r.points);
-  report.Add("layers", r.layers);
-  std::vector<std::pair<std::string, std::string>> tree;
-  for (const std::string& line : r.tree) tree.push_back({Report::Quote(line), line});
-  report.AddList("product tree", tree);
-  ON_BoundingBox box;
-  for (int i = 0; i < model.m_object_table.Count(); ++i)
-    if (const ON_Geometry* g = ON_Geometry::Cast(model.m_object_table[i].m_object)) g->GetBoundingBox(box, box.IsValid());
-  report.Add("3dm objects", model.m_object_table.Count());
-  report.Add("bounding box", box);
   return true;
 }
 
@@ -268,7 +278,7 @@ bool PrintInfo(const std::string& file, Format format, const ConvertSettings& se
       break;
     }
     case Format::IGES:
-      if (!InfoIGES(file, report, error)) return false;
+      if (!InfoIGES(file, settings.classic, report, error)) return false;
       break;
     case Format::STEP:
       if (!InfoExchange(file, report, error)) return false;

@@ -2,7 +2,7 @@
 //
 //   velio convert IN OUT [options]              one file; formats from the extensions
 //   velio convert IN... --to FMT[,FMT] -d DIR   many files into a folder
-//   velio info FILE [--json]                    what a file holds
+//   velio info FILE... [--json]                 what files hold
 //   velio points FILE [-o OUT]                  the point file dialog on the console
 #include <CLI/CLI.hpp>
 
@@ -137,7 +137,8 @@ int PlanJobs(const ConvertArgs& args, std::vector<ConversionJob>& jobs) {
     job.from = from != Format::Unknown ? from : FormatOfFile(job.input);
     if (intoFolder) {
       for (Format to : targets)
-        job.outputs.push_back({(fs::path(args.outputDir) / fs::path(job.input).stem()).string() + FormatExtension(to), to});
+        job.outputs.push_back(
+            {(fs::path(args.outputDir) / fs::path(job.input).stem()).string() + FormatExtension(to), to});
     } else {
       job.outputs.push_back({files[1], targets.empty() ? FormatOfFile(files[1]) : targets[0]});
     }
@@ -231,8 +232,9 @@ int main(int argc, char** argv) {
       ->excludes(meshesOnly);
   convert->add_option("--threads", settings.threads, "3DM models: objects meshed at once (default: one per processor)")
       ->check(CLI::Range(1, 256));
-  convert->add_flag("--per-object", settings.perObject,
-                    "3DM models: also one file per object beside the output, named after the object")
+  convert
+      ->add_flag("--per-object", settings.perObject,
+                 "3DM models: also one file per object beside the output, named after the object")
       ->excludes(meshesOnly);
   convert->add_flag("--per-layer", settings.perLayer, "3DM models: also one file per layer beside the output")
       ->excludes(meshesOnly);
@@ -241,6 +243,8 @@ int main(int argc, char** argv) {
   convert->add_flag("--classic", settings.classic,
                     "IGES into 3dm through the library's own IGES reader (its entities as it maps them) "
                     "instead of the exact breps");
+  convert->add_flag("--flatten", settings.flatten,
+                    "STEP and IGES assemblies as plain objects, each part where it is placed, instead of blocks");
   convert->add_flag("--interactive", settings.interactive,
                     "show the library's option dialogs (3DM version, STL type, point file) on the console");
   convert->footer(std::string(kConvertExamples) + FormatNames() +
@@ -251,13 +255,16 @@ int main(int argc, char** argv) {
                   "instead of the clock's and number their new ids from it, so that the same\n"
                   "conversion gives the same bytes every time.");
 
-  std::string infoFile, infoFrom;
+  std::vector<std::string> infoFiles;
+  std::string infoFrom;
   bool json = false;
-  CLI::App* info = app.add_subcommand("info", "show what a file holds: format, version, objects, layers, size");
-  info->add_option("file", infoFile, "the file")->required()->check(CLI::ExistingFile);
-  info->add_option("--from", infoFrom, "format of the file (default: from its extension)");
-  info->add_flag("--json", json, "one JSON object, for scripts");
+  CLI::App* info = app.add_subcommand("info", "show what files hold: format, version, objects, layers, size");
+  info->add_option("files", infoFiles, "the files, each described in turn")->required()->check(CLI::ExistingFile);
+  info->add_option("--from", infoFrom, "format of the files (default: from each one's extension)");
+  info->add_flag("--json", json, "one JSON object a file, a line each, for scripts");
   AddFormatOptions(info, settings);
+  info->add_flag("--classic", settings.classic,
+                 "IGES: what the library's own IGES reader makes of the file instead of the exact breps");
 
   std::string pointsFile, pointsOut;
   CLI::App* points = app.add_subcommand("points", "choose columns and delimiters of a point file in its dialog");
@@ -287,17 +294,26 @@ int main(int argc, char** argv) {
   }
 
   if (info->parsed()) {
-    const Format format = infoFrom.empty() ? FormatOfFile(infoFile) : FormatFromName(infoFrom);
-    if (format == Format::Unknown) {
-      std::fprintf(stderr, "velio: cannot tell the format of %s; use --from (%s)\n", infoFile.c_str(), FormatNames());
-      return kUsageError;
+    // Every file is described; the status is that of the worst.
+    int status = 0;
+    for (size_t i = 0; i < infoFiles.size(); ++i) {
+      const std::string& file = infoFiles[i];
+      const Format format = infoFrom.empty() ? FormatOfFile(file) : FormatFromName(infoFrom);
+      if (format == Format::Unknown) {
+        std::fprintf(stderr, "velio: cannot tell the format of %s; use --from (%s)\n", file.c_str(), FormatNames());
+        status = kUsageError;
+        continue;
+      }
+      if (i > 0 && !json) std::printf("\n");
+      std::fflush(stdout);
+      std::string error;
+      if (!PrintInfo(file, format, settings, json, error)) {
+        std::fprintf(stderr, "velio: %s: %s\n", file.c_str(), error.c_str());
+        status = std::max(status, 1);
+      }
+      std::fflush(stdout);
     }
-    std::string error;
-    if (!PrintInfo(infoFile, format, settings, json, error)) {
-      std::fprintf(stderr, "velio: %s: %s\n", infoFile.c_str(), error.c_str());
-      return 1;
-    }
-    return 0;
+    return status;
   }
 
   // points: the dialog on the console, then the points on stdout or into a file.

@@ -1,5 +1,6 @@
 // Every corpus file of every format the library reads, converted by velio into
-// every target it offers, and each output read back by the peer reader.
+// every target it offers, and each output read back by the peer reader (STEP
+// and IGES files: the exchange tests, which read each once).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,8 +35,6 @@ SourceContent ReadSource(const fs::path& file, const std::string& format) {
     s.readable = VelSTL::STLToMesh(name, meshes);
   else if (format == "obj")
     s.readable = VelOBJ::OBJToMesh(name, meshes);
-  else if (format == "iges" || format == "step")
-    s.readable = true;
   for (int i = 0; i < meshes.Count(); ++i) {
     s.faces += meshes[i].FaceCount();
     s.triangles += meshes[i].FaceCount() + meshes[i].QuadCount();
@@ -60,19 +59,6 @@ std::string CaseName(const testing::TestParamInfo<SweepCase>& info) { return inf
 
 class CorpusSweep : public testing::TestWithParam<SweepCase> {};
 
-// STEP and IGES files some of whose breps rhino3dm still finds not valid, and
-// why; each must still have one, so that the list only shrinks.
-const std::map<std::string, const char*> kInvalidBrepGaps = {
-    {"BIGES.3dm", "a face on a closed surface bounded by two separate edges where its seam would be"},
-    {"PRO20360-T4.3dm", "the file's p-curves meet 3e-5 apart in a loop that also has wider gaps, left open"},
-    {"bug8363_f45.3dm", "the file's p-curves end 0.02 from their edges and 0.002 from each other"},
-    {"occt__trj3_s1-al-214.3dm",
-     "short edges from one vertex back to it whose curves do not close; a closed curve between two vertices at "
-     "one point; loops with wide gaps left open"},
-    {"occt__trj3_s1-db-214.3dm", "the file's p-curves end far from their edges and from each other"},
-    {"pythonocc-demos__11752.3dm", "trims moved onto a NURBS form that meet far apart"},
-};
-
 // Inputs named in velio's failure lines ("velio: FILE: reason"), with the reason.
 std::map<std::string, std::string> FailedInputs(const std::string& err) {
   std::map<std::string, std::string> failed;
@@ -85,7 +71,6 @@ std::map<std::string, std::string> FailedInputs(const std::string& err) {
   return failed;
 }
 
-
 TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   VEL_REQUIRE_CORPUS();
   const SweepCase& c = GetParam();
@@ -97,31 +82,34 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
   veltest::ScratchDir dir;
   std::string inputList;
   for (const fs::path& in : inputs) inputList += " " + veltest::Quote(in);
-  // A 3DM model into mesh formats whole has tests of its own (WholeModelCorpus);
-  // here it goes into them as its mesh objects only, as the library's calls take it.
-  const bool model = c.format == std::string("3dm");
-  // STEP and IGES files go into 3DM as breps; the exchange tests hold their geometry.
-  const bool exchange = c.format == std::string("iges") || c.format == std::string("step");
+  // One run writes every target, each input read once; an output that holds
+  // none of its input's objects is written too (empty), so that every readable
+  // input has every target. A 3DM model into mesh formats whole has tests of
+  // its own (WholeModelCorpus); here it goes into them as its mesh objects
+  // only, as the library's calls take it.
+  std::string targets;
+  for (const std::string& target : c.targets) targets += (targets.empty() ? "" : ",") + target;
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const veltest::ProgramRun run =
+      veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + targets + " -d " +
+                                     veltest::Quote(out) + " -j 2 --binary --allow-empty" +
+                                     (c.format == std::string("3dm") ? " --meshes-only" : ""));
+  EXPECT_LE(run.status, 1) << run.err;
+  const std::map<std::string, std::string> failed = FailedInputs(run.err);
+  // No staging folder is left behind.
+  for (const auto& e : fs::directory_iterator(out))
+    EXPECT_NE(e.path().filename().string().rfind(".velio-", 0), 0u) << e.path();
+
   for (const std::string& target : c.targets) {
     SCOPED_TRACE(std::string(c.format) + " -> " + target);
-    const fs::path out = dir / target;
-    fs::create_directories(out);
-    const veltest::ProgramRun run = veltest::RunIn(
-        dir.path(), veltest::Program("velio") + " convert" + inputList + " --to " + target + " -d " +
-                        veltest::Quote(out) + " -j 2" + (target == "stl" ? " --binary" : "") +
-                        (model && target != "3dm" && target != "txt" ? " --meshes-only" : ""));
-    EXPECT_LE(run.status, 1) << run.err;
-    const std::map<std::string, std::string> failed = FailedInputs(run.err);
-
     std::vector<fs::path> outputs;
     std::map<std::string, std::string> inputOf;  // output -> input
     for (const fs::path& in : inputs) {
-      const fs::path o = out / (in.stem().string() + "." + (target == "iges" ? "igs" : target));
-      const bool readable = source[in.string()].readable;
+      const fs::path o = out / (in.stem().string() + "." + target);
       if (failed.count(in.string())) {
-        // A readable file fails only when it holds nothing the target takes, and says so.
-        const bool nothing = failed.at(in.string()).rfind("nothing to write; left out: ", 0) == 0;
-        EXPECT_FALSE(readable && !exchange && !nothing) << in << " failed: " << run.err;
+        // Only a file the library cannot read fails, and leaves nothing.
+        EXPECT_FALSE(source[in.string()].readable) << in << " failed: " << failed.at(in.string());
         EXPECT_FALSE(fs::exists(o)) << o;
         continue;
       }
@@ -130,9 +118,6 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       outputs.push_back(o);
       inputOf[o.string()] = in.string();
     }
-    // No staging folder is left behind.
-    for (const auto& e : fs::directory_iterator(out))
-      EXPECT_NE(e.path().filename().string().rfind(".velio-", 0), 0u) << e.path();
 
     std::string why;
     if (target == "3dm") {
@@ -142,19 +127,7 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
         const PeerCounts& p = peer.count(o.string()) ? peer.at(o.string()) : PeerCounts{};
         const SourceContent& s = source[inputOf[o.string()]];
         EXPECT_TRUE(p.ok) << "rhino3dm cannot read " << o;
-        if (!exchange) {
-          EXPECT_EQ(p.triangles, s.triangles) << o;
-        }
-        if (exchange) {
-          const auto gap = kInvalidBrepGaps.find(o.filename().string());
-          if (gap == kInvalidBrepGaps.end()) {
-            EXPECT_EQ(p.invalidBreps, 0) << o << ": breps not valid to rhino3dm";
-          } else {
-            EXPECT_GT(p.invalidBreps, 0) << o << " is valid now: take it off the list of known gaps";
-            std::printf("%-52s %lld of %lld breps not valid to rhino3dm: %s\n", o.filename().c_str(), p.invalidBreps,
-                        p.breps, gap->second);
-          }
-        }
+        EXPECT_EQ(p.triangles, s.triangles) << o;
         if (c.format == std::string("stl") || c.format == std::string("obj")) {
           EXPECT_EQ(p.meshes, s.meshes) << o;
         }
@@ -172,8 +145,9 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
       fs::create_directories(back);
       std::string rpList;
       for (const fs::path& o : outputs) rpList += " " + veltest::Quote(o);
-      const veltest::ProgramRun again = veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + rpList +
-                                                                       " --to stl --binary -d " + veltest::Quote(back));
+      const veltest::ProgramRun again =
+          veltest::RunIn(dir.path(), veltest::Program("velio") + " convert" + rpList +
+                                         " --to stl --binary --allow-empty -d " + veltest::Quote(back));
       EXPECT_EQ(again.status, 0) << again.err;
       for (const fs::path& o : outputs) {
         const std::string& in = inputOf[o.string()];
@@ -202,9 +176,7 @@ TEST_P(CorpusSweep, EveryFileConvertsToEveryTargetAndReadsBackInThePeer) {
 INSTANTIATE_TEST_SUITE_P(Formats, CorpusSweep,
                          testing::Values(SweepCase{"3dm", {".3dm"}, "3dm", {"3dm", "stl", "obj", "rp", "dxf", "txt"}},
                                          SweepCase{"stl", {".stl"}, "stl", {"3dm", "stl", "obj", "rp", "dxf"}},
-                                         SweepCase{"obj", {".obj"}, "obj", {"3dm", "stl", "obj", "rp", "dxf"}},
-                                         SweepCase{"iges", {".igs", ".iges"}, "iges", {"3dm"}},
-                                         SweepCase{"step", {".step", ".stp"}, "step", {"3dm"}}),
+                                         SweepCase{"obj", {".obj"}, "obj", {"3dm", "stl", "obj", "rp", "dxf"}}),
                          CaseName);
 
 }  // namespace

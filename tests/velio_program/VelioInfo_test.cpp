@@ -21,20 +21,18 @@ TEST(VelioInfo, JsonOfEveryCorpusFileParsesAndCountsAsThePeersDo) {
   for (const char* sub : {"stl", "obj", "iges"})
     for (const fs::path& f : veltest::CorpusFiles(sub, {".stl", ".obj", ".igs", ".iges"})) files.push_back(f);
 
-  std::string lines;
-  for (const fs::path& f : files) {
-    const veltest::ProgramRun run =
-        veltest::RunIn(dir.path(), veltest::Program("velio") + " info --json " + veltest::Quote(f));
-    if (run.status != 0) {
-      // A file the library refuses is said so on stderr, with the file's name.
-      EXPECT_EQ(run.status, 1) << f;
-      EXPECT_NE(run.err.find(f.string()), std::string::npos) << run.err;
-      continue;
-    }
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << f << ": one JSON object a line";
-    lines += run.out;
-  }
-  veltest::WriteFileBytes(dir / "info.jsonl", lines);
+  // One run describes them all: a JSON object a line for each file read, and
+  // for each file the library refuses a line on stderr naming it.
+  std::string list;
+  for (const fs::path& f : files) list += " " + veltest::Quote(f);
+  const veltest::ProgramRun run = veltest::RunIn(dir.path(), veltest::Program("velio") + " info --json" + list);
+  EXPECT_LE(run.status, 1) << run.err;
+  const long long described = std::count(run.out.begin(), run.out.end(), '\n');
+  long long refused = 0;
+  for (const fs::path& f : files) refused += run.err.find("velio: " + f.string() + ": ") != std::string::npos;
+  EXPECT_EQ(described + refused, static_cast<long long>(files.size())) << run.err;
+  EXPECT_EQ(run.status, refused > 0 ? 1 : 0);
+  veltest::WriteFileBytes(dir / "info.jsonl", run.out);
 
   int status = 0;
   const std::string peers =

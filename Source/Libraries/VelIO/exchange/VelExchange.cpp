@@ -32,8 +32,7 @@ int VelExchange::ReadModel(CString fileName, ONX_Model& model, const VelExchange
   SetError(step ? "Unable to read STEP file" : "Unable to read IGES file");
   const VelExchangeOptions defaults;
   std::string why;
-  if (!velocct::ReadExchangeModel(fileName.GetString(), kind, (options ? *options : defaults).timeLimit, model, r,
-                                  why)) {
+  if (!velocct::ReadExchangeModel(fileName.GetString(), kind, options ? *options : defaults, model, r, why)) {
     m_strReadFailure = why.c_str();
     return 0;
   }
@@ -48,7 +47,9 @@ int VelExchange::ReadModel(CString fileName, ONX_Model& model, const VelExchange
 
 int VelExchange::ExchangeTo3DM(CString fileName, CString file3dm, int version, VelExchangeReport* report) {
   ONX_Model model;
-  if (!ReadModel(fileName, model, nullptr, report)) return 0;
+  VelExchangeOptions options;
+  options.flatten = version < 3;  // version 2 files hold no blocks
+  if (!ReadModel(fileName, model, &options, report)) return 0;
   model.Polish();
   ON_wString log;
   ON_TextLog text(log);

@@ -7,6 +7,8 @@
 #include "VelExchangeReport.h"
 #include "opennurbs.h"
 
+class XSControl_Reader;
+
 namespace velocct {
 
 enum class ExchangeKind { Unknown, Step, Iges };
@@ -17,7 +19,12 @@ ExchangeKind KindOfFile(const char* path);
 
 // Reads the file into the (empty) model in the file's length unit; false with
 // the reason in `why`.
-bool ReadExchangeModel(const char* path, ExchangeKind kind, double timeLimit, ONX_Model& model,
+bool ReadExchangeModel(const char* path, ExchangeKind kind, const VelExchangeOptions& options, ONX_Model& model,
                        VelExchangeReport& report, std::string& why);
+
+// Open CASCADE 7.6's IGES document reader crashes on a subfigure definition
+// without a name: gives each such definition of the file the reader has read
+// an empty one, before its transfer.
+void NameUnnamedSubfigures(XSControl_Reader& igesReader);
 
 }  // namespace velocct
