@@ -7,6 +7,7 @@
 
 #include "FuzzExchange.h"
 #include "ProgramRun.h"
+#include "opennurbs.h"
 
 namespace {
 
@@ -43,9 +44,12 @@ std::string Damaged(const std::string& bytes, Damage damage, unsigned seed) {
 TEST(ExchangeInput, DamagedFilesEndWithAReasonOrAResultNeverACrash) {
   VEL_REQUIRE_CORPUS();
   const DamageCase damages[] = {
-      {"half", Damage::Half, true},           {"tenth", Damage::Tenth, true},
-      {"second-half", Damage::SecondHalf, true}, {"empty", Damage::Empty, true},
-      {"flip-1", Damage::FlipBody, false},    {"flip-2", Damage::FlipBody, false},
+      {"half", Damage::Half, true},
+      {"tenth", Damage::Tenth, true},
+      {"second-half", Damage::SecondHalf, true},
+      {"empty", Damage::Empty, true},
+      {"flip-1", Damage::FlipBody, false},
+      {"flip-2", Damage::FlipBody, false},
       {"flip-3", Damage::FlipBody, false},
   };
   const fs::path sources[] = {veltest::CorpusDir() / "step/cadquery__red_cube_blue_cylinder.step",
@@ -83,8 +87,8 @@ TEST(ExchangeInput, DamagedFilesEndWithAReasonOrAResultNeverACrash) {
     }
   }
   // meshgate reads in its own process: the same damage ends with the reason, no document.
-  const veltest::ProgramRun shown = veltest::RunIn(dir.path(), veltest::Program("meshgate") +
-                                                          " flip-1-cadquery__red_cube_blue_cylinder.step -o out.pdf");
+  const veltest::ProgramRun shown = veltest::RunIn(
+      dir.path(), veltest::Program("meshgate") + " flip-1-cadquery__red_cube_blue_cylinder.step -o out.pdf");
   ASSERT_TRUE(shown.status == 0 || shown.status == 1) << shown.err;
   EXPECT_EQ(fs::exists(dir / "out.pdf"), shown.status == 0);
   const veltest::ProgramRun cut =
@@ -105,6 +109,48 @@ TEST(ExchangeInput, FuzzSeedsRunOnce) {
     ++seeds;
   }
   EXPECT_GE(seeds, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// An assembly file into 3DM through velio: blocks by default, plain objects
+// with --flatten or into version 2 (which holds no blocks); the same breps
+// either way once the blocks are expanded.
+TEST(ExchangeAssembly, BlocksByDefaultPlainObjectsWhenFlattenedOrIntoVersion2) {
+  VEL_REQUIRE_CORPUS();
+  const fs::path step = veltest::CorpusDir() / "step/cadquery__nested.step";
+  struct Case {
+    const char* options;
+    bool blocks;
+  };
+  const Case cases[] = {{"", true}, {" --flatten", false}, {" --version 2", false}};
+  veltest::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const fs::path out = dir / "nested.3dm";
+    const veltest::ProgramRun run =
+        veltest::RunIn(dir.path(), veltest::Program("velio") + " convert " + veltest::Quote(step) + " " +
+                                       veltest::Quote(out) + c.options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ONX_Model model;
+    ASSERT_TRUE(model.Read(out.c_str()));
+    int breps = 0, instances = 0;
+    for (int i = 0; i < model.m_object_table.Count(); ++i) {
+      breps += ON_Brep::Cast(model.m_object_table[i].m_object) != nullptr;
+      instances += ON_InstanceRef::Cast(model.m_object_table[i].m_object) != nullptr;
+    }
+    if (c.blocks) {
+      EXPECT_GT(model.m_idef_table.Count(), 0);
+      EXPECT_GT(instances, 0);
+      EXPECT_NE(run.out.find("block definition"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(model.m_idef_table.Count(), 0);
+      EXPECT_EQ(instances, 0);
+      EXPECT_EQ(breps, 4);  // every placed box an object of its own
+    }
+  }
 }
 
 }  // namespace
