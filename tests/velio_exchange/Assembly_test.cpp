@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacedBreps.h"
 #include "TestFiles.h"
 
 namespace {
@@ -101,56 +102,25 @@ std::vector<Centre> OcctCentres(const fs::path& file) {
   return out;
 }
 
-// A brep the model shows, where it shows it, in the colour it is drawn in.
+// A brep the model shows: where, its name and its colour.
 struct Placed {
   Centre centre;
   std::string name;  // of the instance that places it, else its own
   ON_Color colour;
 };
 
-// The model's breps as shown: block instances expanded, a member "by parent"
-// taking the colour of the instance above it.
-class Expansion {
- public:
-  explicit Expansion(const ONX_Model& model) : model_(model) {
-    for (int i = 0; i < model.m_object_table.Count(); ++i)
-      if (model.m_object_table[i].m_attributes.Mode() != ON::idef_object) Walk(i, ON_Xform(1), nullptr, "", 0);
-    std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.centre < b.centre; });
-  }
-  const std::vector<Placed>& placed() const { return placed_; }
-
- private:
-  void Walk(int index, const ON_Xform& xform, const ON_Color* parent, std::string name, int depth) {
-    ASSERT_LT(depth, 16);
-    const ONX_Model_Object& mo = model_.m_object_table[index];
-    const ON_3dmObjectAttributes& a = mo.m_attributes;
-    const ON_Color colour = a.ColorSource() == ON::color_from_object             ? a.m_color
-                            : a.ColorSource() == ON::color_from_parent && parent ? *parent
-                                                                                 : ON_Color(0, 0, 0);
-    if (const ON_InstanceRef* ref = ON_InstanceRef::Cast(mo.m_object)) {
-      name = static_cast<const char*>(ON_String(a.m_name));
-      const int d = model_.IDefIndex(ref->m_instance_definition_uuid);
-      ASSERT_GE(d, 0);
-      for (int k = 0; k < model_.m_idef_table[d].m_object_uuid.Count(); ++k) {
-        const int member = model_.ObjectIndex(model_.m_idef_table[d].m_object_uuid[k]);
-        ASSERT_GE(member, 0);
-        Walk(member, xform * ref->m_xform, &colour, name, depth + 1);
-      }
-      return;
-    }
-    const ON_Brep* brep = ON_Brep::Cast(mo.m_object);
-    ASSERT_NE(brep, nullptr);
-    ON_Brep moved(*brep);
-    moved.Transform(xform);
+// The model's breps as shown, in the order of their centres.
+std::vector<Placed> Shown(const ONX_Model& model) {
+  std::vector<Placed> placed;
+  veltest::PlacedBreps::ForEach(model, [&placed](const veltest::PlacedBrep& p) {
     TopoDS_Shape shape;
     std::string why;
-    ASSERT_TRUE(velocct::BuildShape(moved, 1e-7, shape, &why)) << why;
-    placed_.push_back({CentreOf(shape), name.empty() ? std::string(ON_String(a.m_name)) : name, colour});
-  }
-
-  const ONX_Model& model_;
-  std::vector<Placed> placed_;
-};
+    ASSERT_TRUE(velocct::BuildShape(p.brep, 1e-7, shape, &why)) << why;
+    placed.push_back({CentreOf(shape), p.name, p.colour});
+  });
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.centre < b.centre; });
+  return placed;
+}
 
 void ExpectSameCentres(const std::vector<Placed>& placed, const std::vector<Centre>& expected) {
   ASSERT_EQ(placed.size(), expected.size());
@@ -217,9 +187,9 @@ TEST_F(MachineAssembly, ProductsBecomeSharedBlockDefinitionsPlacedByInstances) {
   EXPECT_EQ(report.solids, 7);
   EXPECT_EQ(report.products, 10);  // machine, 2 brackets with 3 parts each, the spare pin
 
-  const Expansion shown(model);
-  ExpectSameCentres(shown.placed(), expected_);
-  ExpectMachineColours(shown.placed());
+  const std::vector<Placed> shown = Shown(model);
+  ExpectSameCentres(shown, expected_);
+  ExpectMachineColours(shown);
 }
 
 TEST_F(MachineAssembly, FlattenedEveryPlacementIsAnObjectOfItsOwn) {
@@ -232,9 +202,9 @@ TEST_F(MachineAssembly, FlattenedEveryPlacementIsAnObjectOfItsOwn) {
     breps += ON_Brep::Cast(model.m_object_table[i].m_object) != nullptr;
   EXPECT_EQ(breps, 7);
   EXPECT_EQ(report.faces, 27);
-  const Expansion shown(model);
-  ExpectSameCentres(shown.placed(), expected_);
-  ExpectMachineColours(shown.placed());
+  const std::vector<Placed> shown = Shown(model);
+  ExpectSameCentres(shown, expected_);
+  ExpectMachineColours(shown);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "Document3D.h"
 #include "OcctBrep.h"
 #include "PeerReaders.h"
+#include "PlacedBreps.h"
 #include "TestFiles.h"
 #include "XdeReader.h"
 
@@ -172,61 +173,30 @@ struct ModelShape {
   Bnd_Box box;
 };
 
-class ModelMeasure {
- public:
-  explicit ModelMeasure(const ONX_Model& model)
-      : model_(model), mm_(ON::UnitScale(model.m_settings.m_ModelUnitsAndTolerances.m_unit_system, ON::millimeters)) {}
-
-  ModelShape Measure() {
-    for (int i = 0; i < model_.m_object_table.Count(); ++i)
-      if (model_.m_object_table[i].m_attributes.Mode() != ON::idef_object) Add(i, ON_Xform(1), 0);
-    return m_;
-  }
-
- private:
-  void Add(int index, const ON_Xform& placed, int depth) {
-    const ON_Object* object = model_.m_object_table[index].m_object;
-    if (const ON_InstanceRef* ref = ON_InstanceRef::Cast(object)) {
-      const int d = model_.IDefIndex(ref->m_instance_definition_uuid);
-      ASSERT_GE(d, 0) << "an instance of a missing definition";
-      ASSERT_LT(depth, 64);
-      const ON_SimpleArray<ON_UUID>& members = model_.m_idef_table[d].m_object_uuid;
-      for (int k = 0; k < members.Count(); ++k) {
-        const int member = model_.ObjectIndex(members[k]);
-        ASSERT_GE(member, 0) << "a definition lists a missing member";
-        Add(member, placed * ref->m_xform, depth + 1);
-      }
-      return;
-    }
-    const ON_Brep* original = ON_Brep::Cast(object);
-    if (!original) return;
-    ON_Brep brep(*original);
-    if (!placed.IsIdentity()) brep.Transform(placed);
-    m_.faces += brep.m_F.Count();
+ModelShape MeasureModel(const ONX_Model& model) {
+  ModelShape m;
+  const double mm = ON::UnitScale(model.m_settings.m_ModelUnitsAndTolerances.m_unit_system, ON::millimeters);
+  veltest::PlacedBreps::ForEach(model, [&](const veltest::PlacedBrep& placed) {
+    m.faces += placed.brep.m_F.Count();
     TopoDS_Shape shape;
     std::string why;
-    if (!velocct::BuildShape(brep, 1e-7, shape, &why)) {
-      if (m_.unbuilt++ == 0) m_.why = why;
+    if (!velocct::BuildShape(placed.brep, 1e-7, shape, &why)) {
+      if (m.unbuilt++ == 0) m.why = why;
       return;
     }
     GProp_GProps props;
     BRepGProp::SurfaceProperties(shape, props, 1e-7);
-    m_.area += props.Mass() * mm_ * mm_;
+    m.area += props.Mass() * mm * mm;
     Bnd_Box box;
     BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     if (!box.IsVoid()) {
       double x0, y0, z0, x1, y1, z1;
       box.Get(x0, y0, z0, x1, y1, z1);
-      m_.box.Update(x0 * mm_, y0 * mm_, z0 * mm_, x1 * mm_, y1 * mm_, z1 * mm_);
+      m.box.Update(x0 * mm, y0 * mm, z0 * mm, x1 * mm, y1 * mm, z1 * mm);
     }
-  }
-
-  const ONX_Model& model_;
-  const double mm_;
-  ModelShape m_;
-};
-
-ModelShape MeasureModel(const ONX_Model& model) { return ModelMeasure(model).Measure(); }
+  });
+  return m;
+}
 
 double Diagonal(const Bnd_Box& b) { return b.IsVoid() ? 0.0 : std::sqrt(b.SquareExtent()); }
 

@@ -111,10 +111,6 @@ TEST(ExchangeInput, FuzzSeedsRunOnce) {
   EXPECT_GE(seeds, 3);
 }
 
-}  // namespace
-
-namespace {
-
 // An assembly file into 3DM through velio: blocks by default, plain objects
 // with --flatten or into version 2 (which holds no blocks); the same breps
 // either way once the blocks are expanded.
